@@ -1,0 +1,16 @@
+// Clock seam: the one place the simulator reads the time.
+#include "clock.h"
+
+namespace {
+std::time_t fixed_time = -1;
+}
+
+std::time_t clock_now()
+{
+    return fixed_time >= 0 ? fixed_time : std::time(nullptr);
+}
+
+void clock_fix(std::time_t seconds)
+{
+    fixed_time = seconds;
+}

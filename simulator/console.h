@@ -1,0 +1,23 @@
+// Console input with the rules of formatted reads ("%s", "%d", "%c"), bounded
+// into fixed buffers. Standard output is flushed before every read, so that a
+// program driving this one through a pipe sees each prompt before it answers.
+#pragma once
+
+// Reads one word as "%s" does into `word`, which has room for `room`
+// characters including its end mark. Returns 1 for a word, 0 at the end of
+// input (word untouched), -1 for a word that did not fit: its first room-1
+// characters are kept and the rest is read past, so it cannot spill into the
+// next answer.
+int read_word(char *word, int room);
+
+// Reads one integer as "%d" does. Returns 1 for a number, 0 when the input
+// holds no number (value untouched, the offending character left waiting) or
+// has ended, -1 for a number that does not fit an int (value untouched).
+int read_int(int *value);
+
+// Pause read: one character, as "%c" does, into *pause; at the end of input
+// it returns at once and leaves *pause as it was.
+void pause_read(char *pause);
+
+// `count` pause reads.
+void pause_reads(int count, char *pause);

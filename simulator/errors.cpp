@@ -1,0 +1,2 @@
+#include "errors.h"
+int generate_errors(int, int, OligoRow *) { return 0; }

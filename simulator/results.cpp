@@ -1,0 +1,3 @@
+// stub
+#include "results.h"
+int run_repetitions(WorkArea &) { return 0; }

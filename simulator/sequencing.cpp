@@ -1,0 +1,2 @@
+// stub
+#include "sequencing.h"

@@ -1,0 +1,2 @@
+// stub
+#include "walks.h"

@@ -1,0 +1,11 @@
+// chainsmith with its clock fixed at argv[1] seconds.
+#include <cstdlib>
+
+#include "chainsmith.h"
+
+int main(int argc, char **argv)
+{
+    if (argc > 1)
+        chainsmith_fix_clock(std::strtoll(argv[1], nullptr, 10));
+    return run_chainsmith();
+}

@@ -1,0 +1,34 @@
+// Runs a built program the way a script does: standard input from a file,
+// standard output captured, in a working directory of the test's own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    std::string out;  // every byte written to standard output
+    int status;       // exit status as the shell sees it; 128 + signal when killed
+};
+
+// Runs `argv` in `dir` with `input` as standard input (closed after it), and
+// kills it after `limit_seconds`.
+ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
+                       unsigned limit_seconds = 60);
+
+// A fresh empty directory, removed with everything in it when the object dies.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void write_file(const std::string &path, const std::string &bytes);
+std::string read_file(const std::string &path);
+bool file_exists(const std::string &path);
