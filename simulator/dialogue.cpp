@@ -10,7 +10,7 @@
 #include "errors.h"
 #include "join.h"
 #include "library.h"
-#include "oligo.h"
+#include "work_area.h"
 #include "results.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// Shared storage of the simulator: oligo rows, tables, chain buffers, the
-// work area of one run, and the Wallace rule that sorts oligos by melting
-// temperature.
+// Shared storage of the simulator: oligo rows, tables and chain buffers, and
+// the Wallace rule that sorts oligos by melting temperature.
 #pragma once
 
 #include <ctime>
@@ -20,29 +19,6 @@ constexpr char NUCLEOTIDES[] = "ACGT";  // random letters are drawn by index
 // An oligo of L letters fills positions 0..L-1 and leaves the rest empty;
 // a 16-letter oligo fills its row and has no empty mark after it.
 using OligoRow = char[ROW_WIDTH];
-
-struct WorkArea {
-    OligoRow library30[TABLE_ROWS];
-    OligoRow library32[TABLE_ROWS];
-    OligoRow errors30[TABLE_ROWS];
-    OligoRow errors32[TABLE_ROWS];
-    OligoRow joined[JOINED_ROWS];
-    char chain[CHAIN_CAPACITY];
-    char sequenced[CHAIN_CAPACITY];
-    char filename[FILENAME_ROOM];
-
-    int chain_length = 0;
-    int percentage = 0;
-    int repetitions = 1;
-    int error_count = 0;
-    int library30_count = 0;
-    int library32_count = 0;
-    int joined_count = 0;
-    int repetition = 0;
-    float compatibility = 0.0f;
-    int listed = 0;
-    char pause = ' ';
-};
 
 // 2 for A or T, 4 for C or G, 0 for the empty mark, -1 for anything else.
 int nucleotide_temp(char c);

@@ -2,7 +2,7 @@
 // results file.
 #pragma once
 
-#include "oligo.h"
+#include "work_area.h"
 
 constexpr char RESULTS_FILE[] = "OligoLib.txt";
 
