@@ -89,3 +89,10 @@ void pause_reads(int count, char *pause)
     for (int i = 0; i < count; ++i)
         pause_read(pause);
 }
+
+int stop_run(const char *message, int pauses, char *pause, int status)
+{
+    std::fputs(message, stdout);
+    pause_reads(pauses, pause);
+    return status;
+}

@@ -21,3 +21,7 @@ void pause_read(char *pause);
 
 // `count` pause reads.
 void pause_reads(int count, char *pause);
+
+// A stopping path: prints its message, makes its pause reads and returns the
+// exit status it ends with.
+int stop_run(const char *message, int pauses, char *pause, int status);

@@ -19,13 +19,6 @@ constexpr int CONTINUE = 1;  // a stage succeeded and the run goes on
 
 const char LIBRARY_FAILED[] = "Error during creating library (or number of oligonucleotides=0)!\nProgram aborted.\n";
 
-int stop(WorkArea &area, const char *message, int pauses, int status)
-{
-    std::fputs(message, stdout);
-    pause_reads(pauses, &area.pause);
-    return status;
-}
-
 void completed()
 {
     std::printf("Completed.\n");
@@ -50,12 +43,12 @@ int library_stage(WorkArea &area)
     std::printf("Creating first oligonucleide library...\n");
     area.library30_count = build_library(TARGET_LOW, area.chain_length, area.chain, area.library30);
     if (area.library30_count == -1 || area.library30_count == 0)
-        return stop(area, LIBRARY_FAILED, 1, 0);
+        return stop_run(LIBRARY_FAILED, 1, &area.pause, 0);
     completed();
     std::printf("Creating second oligonucleide library...\n");
     area.library32_count = build_library(TARGET_HIGH, area.chain_length, area.chain, area.library32);
     if (area.library32_count == -1 || area.library32_count == 0)
-        return stop(area, LIBRARY_FAILED, 1, 0);
+        return stop_run(LIBRARY_FAILED, 1, &area.pause, 0);
     completed();
     return CONTINUE;
 }
@@ -65,12 +58,12 @@ int error_stage(WorkArea &area)
     std::printf("Generating positive errors of temp: %d...\n", TARGET_LOW);
     int made = generate_errors(area.error_count, TARGET_LOW, area.errors30);
     if (made == -1 || made != area.error_count)
-        return stop(area, "Error during first errors generation!\n", 1, -1);
+        return stop_run("Error during first errors generation!\n", 1, &area.pause, -1);
     completed();
     std::printf("Generating positive errors of temp: %d...\n", TARGET_HIGH);
     made = generate_errors(area.error_count, TARGET_HIGH, area.errors32);
     if (made == -1 || made != area.error_count)
-        return stop(area, "Error during second errors generation!\n", 1, -1);
+        return stop_run("Error during second errors generation!\n", 1, &area.pause, -1);
     completed();
     return CONTINUE;
 }
@@ -80,9 +73,9 @@ int join_stage(WorkArea &area)
     std::printf("Creating joined & mixed oligonulcleotide library...\n");
     int n = join_and_mix(area.library30, area.library32, area.errors30, area.errors32, area.joined);
     if (n == -1 || n == 0)
-        return stop(area, "Error during joining & mixing libraries !\nProgram aborted.\n", 1, 0);
+        return stop_run("Error during joining & mixing libraries !\nProgram aborted.\n", 1, &area.pause, 0);
     if (n != area.library30_count + area.library32_count + 2 * area.error_count)
-        return stop(area, "Wrong joined table length!\nProgram aborted.\n", 1, 0);
+        return stop_run("Wrong joined table length!\nProgram aborted.\n", 1, &area.pause, 0);
     completed();
     area.joined_count = n;
     return CONTINUE;
@@ -97,20 +90,20 @@ int run(WorkArea &area)
     bool filename_fits = true;
     ask(area, filename_fits);
     if (area.percentage < 0 || area.percentage > 99)
-        return stop(area, "Wrong percentage!\n", 2, -1);
+        return stop_run("Wrong percentage!\n", 2, &area.pause, -1);
     if (area.repetitions <= 0)
-        return stop(area, "Wrong loop number!\n", 2, -1);
+        return stop_run("Wrong loop number!\n", 2, &area.pause, -1);
     // A cut name could open some other file, so an overlong one is refused.
     if (!filename_fits) {
         std::printf("Filename too long (at most %d characters)!\n", FILENAME_ROOM - 1);
-        return stop(area, "", 2, -1);
+        return stop_run("", 2, &area.pause, -1);
     }
 
     std::printf("Reading the DNA chain from the file: %s\n", area.filename);
     int length = read_chain(area.filename, area.chain);
     if (length == -1) {
         std::printf("Cannot open file for reading: %s\n", area.filename);
-        return stop(area, "", 2, -1);
+        return stop_run("", 2, &area.pause, -1);
     }
     area.chain_length = length;
     area.error_count = area.percentage * area.chain_length / 100;

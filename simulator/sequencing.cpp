@@ -1,2 +1,74 @@
-// stub
+// One sequencing run: draws seed rows until one can be walked to the left,
+// walks right from it and assembles the sequenced chain.
 #include "sequencing.h"
+
+#include <cstdlib>
+
+#include "clock.h"
+#include "overlap.h"
+#include "walks.h"
+
+namespace {
+
+// Retry seeds are t+1, t+2, ... taken as unsigned: after 2^32 of them every
+// seed has been tried and the draws only repeat, so that is where retrying
+// stops being able to help.
+constexpr unsigned long long SEED_VALUES = 1ULL << 32;
+
+// A row can be walked left when the left search for it, less its last
+// letter, finds a row: exactly the first step of walk_left.
+bool row_walks_left(const OligoRow *table, const OverlapIndex *index, const char *row)
+{
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    copy_cell(row, probe);
+    drop_last(probe);
+    return find_overlap(table, index, SEARCH_LEFT, probe, match, extension) == 1;
+}
+
+bool any_row_walks_left(int n, const OligoRow *table, const OverlapIndex *index)
+{
+    for (int r = 0; r < n; ++r)
+        if (row_walks_left(table, index, table[r]))
+            return true;
+    return false;
+}
+
+void draw_seed(int n, const OligoRow *joined, char *seed)
+{
+    copy_cell(joined[std::rand() % n], seed);
+}
+
+}  // namespace
+
+int sequence_once(int repetition, int n, const OligoRow *joined, char *out, const OverlapIndex *index)
+{
+    if (n < 1 || n > JOINED_ROWS)
+        return -1;
+    std::time_t t = clock_now();
+    std::srand(static_cast<unsigned>(t + repetition));
+    char seed[ROW_WIDTH];
+    draw_seed(n, joined, seed);
+
+    char left[CHAIN_CAPACITY], right[CHAIN_CAPACITY];
+    clear_chars(CHAIN_CAPACITY, left);
+    clear_chars(CHAIN_CAPACITY, right);
+    walk_left(0, seed, joined, left, index);
+    if (left[0] == EMPTY_MARK) {
+        // Without a row that walks left the redraws could never end; with one
+        // they go on until it is drawn. Deciding this draws nothing, so the
+        // sequence of draws stays the same.
+        if (!any_row_walks_left(n, joined, index))
+            return -1;
+        for (unsigned long long tries = 0; left[0] == EMPTY_MARK; ++tries) {
+            if (tries == SEED_VALUES)
+                return -1;
+            ++t;
+            std::srand(static_cast<unsigned>(t));
+            draw_seed(n, joined, seed);
+            walk_left(0, seed, joined, left, index);
+        }
+    }
+    walk_right(0, seed, joined, right, index);
+    assemble(seed, left, right, out);
+    return 0;
+}

@@ -28,4 +28,5 @@ struct WorkArea {
     char pause = ' ';
 
     OverlapIndex index;  // over the joined table, built once after the join
+    const OverlapIndex *search_index = nullptr;  // the index once usable; the searches scan without it
 };

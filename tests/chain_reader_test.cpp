@@ -1,0 +1,70 @@
+// The chain file reader on small files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "chain_reader.h"
+#include "oligo.h"
+#include "program_runner.h"
+
+namespace {
+
+struct ChainCase {
+    const char *name;
+    std::string file;
+    int length;
+    std::string chain;
+};
+
+class ReadChain : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    char chain[CHAIN_CAPACITY + 1];  // one guard character past the buffer
+
+    int read(const std::string &bytes)
+    {
+        write_file(dir.file("chain.txt"), bytes);
+        std::memset(chain, 'x', sizeof chain);
+        return read_chain(dir.file("chain.txt").c_str(), chain);
+    }
+};
+
+TEST_F(ReadChain, TakesTheLeadingNucleotidesOfTheWordAfterTheHeader)
+{
+    const std::string header = "Generated DNA chain: \n";
+    const ChainCase cases[] = {
+        {"plain", header + "ACGTTGCA\n\n", 8, "ACGTTGCA"},
+        {"foreign letter ends it", header + "ACGTxACGT\n", 4, "ACGT"},
+        {"lower case is no nucleotide", header + "acgt\n", 0, ""},
+        {"blank lines before the word", header + "\n\nGATTACA\n", 7, "GATTACA"},
+        {"blanks and tabs before the word", header + " \t GAT TACA\n", 3, "GAT"},
+        {"windows line ends", "head\r\n\r\nACGT\r\n\r\n", 4, "ACGT"},
+        {"carriage returns only", "head\n\r\r\rACGT\r\r", 4, "ACGT"},
+        {"only a header line", "ACGT\n", 0, ""},
+        {"no line break at all", "ACGTACGT", 0, ""},
+        {"empty file", "", 0, ""},
+        {"no final line break", header + "ACG", 3, "ACG"},
+        {"nul bytes", header + std::string("AC\0GT", 5), 2, "AC"},
+        {"word longer than the buffer", header + std::string(5000, 'C') + "GGGG\n", 5000, std::string(5000, 'C')},
+        {"exactly the buffer", header + std::string(4999, 'T') + "A", 5000, std::string(4999, 'T') + "A"},
+    };
+    for (const ChainCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(read(c.file), c.length);
+        EXPECT_EQ(std::string(chain, c.length), c.chain);
+        for (int i = c.length; i < CHAIN_CAPACITY; ++i)
+            ASSERT_EQ(chain[i], '\0') << "position " << i;
+        EXPECT_EQ(chain[CHAIN_CAPACITY], 'x') << "written past the buffer";
+    }
+}
+
+TEST_F(ReadChain, RefusesWhatCannotBeRead)
+{
+    std::memset(chain, 'x', sizeof chain);
+    EXPECT_EQ(read_chain(dir.file("missing.txt").c_str(), chain), -1);
+    EXPECT_EQ(chain[0], 'x') << "a file that cannot be opened leaves the buffer untouched";
+    EXPECT_EQ(read_chain(dir.path().c_str(), chain), -1) << "a directory is not a chain file";
+}
+
+}  // namespace
