@@ -1,0 +1,241 @@
+// chainsmith: the dialogue and its refusals, the chain file it writes, and
+// that hybridex reads that file back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chain_reader.h"
+#include "oligo.h"
+#include "program_runner.h"
+
+// The unit test binary links only the simulator library, and chainsmith shares
+// no code with it, so its sources are compiled in here. Everything they keep
+// to themselves is in unnamed namespaces and cannot meet the simulator's
+// names.
+#include "../generator/chainsmith.cpp"
+#include "../generator/key_wait.cpp"
+
+namespace {
+
+const std::string PROMPTS =
+    "\t\tDNA sequence generator\n\n"
+    "Set length of the DNA chain: "
+    "Set filename for the DNA chain: ";
+const std::string HEADER = "Generated DNA chain: \n";
+
+// The letters a run with the clock fixed at `seconds` draws: the generator is
+// seeded with the time and each letter is "ACGT"[rand() % 4].
+std::string expected_chain(unsigned seconds, int length)
+{
+    std::srand(seconds);
+    std::string letters;
+    for (int i = 0; i < length; ++i)
+        letters += "ACGT"[std::rand() % 4];
+    return letters;
+}
+
+std::string saved_output(const std::string &letters)
+{
+    return PROMPTS + "Generated:\n\n" + letters + "\n\nFile saved.\nPress any key... ";
+}
+
+ProgramRun run_chainsmith_at(const std::string &seconds, const std::string &input, const ScratchDir &dir)
+{
+    return run_program({CHAINSMITH_AT, seconds}, input, dir.path(), 20);
+}
+
+bool all_nucleotides(const std::string &letters)
+{
+    return letters.find_first_not_of("ACGT") == std::string::npos;
+}
+
+// A name of exactly `size` characters for the file `leaf`, padded in front
+// with "./" so that the file system accepts it whatever its length.
+std::string padded_name(int size, const std::string &leaf)
+{
+    std::string name;
+    while (static_cast<int>(name.size() + leaf.size()) + 2 <= size)
+        name += "./";
+    return name + leaf;
+}
+
+// ---- accepted runs ----
+
+struct Accepted {
+    const char *name;
+    std::string input;
+    int length;
+    std::string file;  // the name the chain is saved under, in the scratch dir
+};
+
+void PrintTo(const Accepted &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChainsmithAccepts : public testing::TestWithParam<Accepted> {};
+
+TEST_P(ChainsmithAccepts, ShowsAndSavesTheChain)
+{
+    const Accepted &c = GetParam();
+    ScratchDir dir;
+    write_file(dir.file("chain.txt"), "an older chain that must be replaced\n");
+    ProgramRun run = run_chainsmith_at("1000", c.input, dir);
+
+    std::string letters = expected_chain(1000, c.length);
+    EXPECT_EQ(run.out, saved_output(letters));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file(c.file)), HEADER + letters + "\n\n");
+    EXPECT_TRUE(all_nucleotides(letters));
+}
+
+const std::string NAME_999 = padded_name(999, "chain.txt");
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ChainsmithAccepts,
+    testing::Values(Accepted{"Shortest", "1\nchain.txt\n", 1, "chain.txt"},
+                    Accepted{"Longest", "1000\nchain.txt\n", 1000, "chain.txt"},
+                    Accepted{"SignedOnOneLine", "  +5 chain.txt", 5, "chain.txt"},
+                    Accepted{"NewFile", "7\nfresh.txt\n", 7, "fresh.txt"},
+                    Accepted{"NameOf999Characters", "5 " + NAME_999 + "\n", 5, "chain.txt"}),
+    [](const testing::TestParamInfo<Accepted> &info) { return std::string(info.param.name); });
+
+// ---- refused runs: nothing is drawn and no file is touched ----
+
+struct Refused {
+    const char *name;
+    std::string input;
+    std::string message;  // what follows the two prompts
+};
+
+void PrintTo(const Refused &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChainsmithRefuses : public testing::TestWithParam<Refused> {};
+
+TEST_P(ChainsmithRefuses, ReportsAndLeavesFilesAlone)
+{
+    const Refused &c = GetParam();
+    ScratchDir dir;
+    const std::string old = "Generated DNA chain: \nACGT\n\n";
+    write_file(dir.file("chain.txt"), old);
+    ProgramRun run = run_chainsmith_at("1000", c.input, dir);
+
+    EXPECT_EQ(run.out, PROMPTS + c.message);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(read_file(dir.file("chain.txt")), old);
+    // Nothing else was created: no cut name, no name made of a spilled tail.
+    EXPECT_FALSE(file_exists(dir.file("x")));
+    EXPECT_FALSE(file_exists(dir.file("cut.txt")));
+    EXPECT_FALSE(file_exists(dir.file("cut.txttail")));
+    EXPECT_FALSE(file_exists(dir.file("tail")));
+}
+
+const std::string WRONG_LENGTH = "Wrong length of DNA chain !\n";
+const std::string TOO_LONG = "Filename too long (at most 999 characters)!\n";
+const std::string CANNOT_OPEN = "Error during opening the file!\n";
+// 1003 characters; cut to its room it would name cut.txt.
+const std::string OVERLONG = padded_name(999, "cut.txt") + "tail";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ChainsmithRefuses,
+    testing::Values(Refused{"Zero", "0\nchain.txt\n", WRONG_LENGTH},
+                    Refused{"Negative", "-5\nchain.txt\n", WRONG_LENGTH},
+                    Refused{"AboveLongest", "1001\nchain.txt\n", WRONG_LENGTH},
+                    // The letter stays in the input and becomes the filename.
+                    Refused{"Letter", "x\n", WRONG_LENGTH},
+                    Refused{"ThirtyDigits", "123456789012345678901234567890\nchain.txt\n", WRONG_LENGTH},
+                    // 2^32 + 1 would wrap to the accepted length 1.
+                    Refused{"WrapsToOne", "4294967297\nchain.txt\n", WRONG_LENGTH},
+                    Refused{"JustAboveInt", "2147483648\nchain.txt\n", WRONG_LENGTH},
+                    Refused{"BareMinus", "- chain.txt\n", WRONG_LENGTH},
+                    Refused{"InputEndsAtLength", "", WRONG_LENGTH},
+                    Refused{"InputEndsAtFilename", "5", CANNOT_OPEN},
+                    Refused{"InputEndsAfterLength", "5\n", CANNOT_OPEN},
+                    Refused{"OverlongName", "5 " + OVERLONG + "\n", TOO_LONG},
+                    Refused{"OverlongNameThenMore", "5 " + OVERLONG + " tail\nx\n", TOO_LONG},
+                    // The length is judged first.
+                    Refused{"WrongLengthAndOverlongName", "0 " + OVERLONG + "\n", WRONG_LENGTH},
+                    Refused{"MissingDirectory", "5 no/such/dir/chain.txt\n", CANNOT_OPEN}),
+    [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
+
+TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
+{
+    if (!file_exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ScratchDir dir;
+    ProgramRun run = run_chainsmith_at("1000", "5\n/dev/full\n", dir);
+    EXPECT_EQ(run.out, PROMPTS + "Generated:\n\n" + expected_chain(1000, 5) + "\n\nError during writing the file!\n");
+    EXPECT_EQ(run.status, 255);
+}
+
+// ---- the chain drawn ----
+
+TEST(ChainsmithChain, SameSecondSameChainOtherSecondOtherChain)
+{
+    ScratchDir dir;
+    auto chain_at = [&](const std::string &seconds) {
+        run_chainsmith_at(seconds, "1000 chain.txt\n", dir);
+        return read_file(dir.file("chain.txt"));
+    };
+    std::string first = chain_at("1700000000");
+    EXPECT_EQ(chain_at("1700000000"), first);
+    EXPECT_NE(chain_at("1700000001"), first);
+    EXPECT_EQ(first, HEADER + expected_chain(1700000000u, 1000) + "\n\n");
+}
+
+TEST(GenerateChain, DrawsLettersAndClearsTheRest)
+{
+    // A guard past the 1000 characters shows any write beyond the buffer.
+    std::vector<char> buffer(GEN_CHAIN_ROOM + 16, 'x');
+    chainsmith_fix_clock(77);
+
+    EXPECT_EQ(generate_chain(10, buffer.data()), 0);
+    std::string ten(buffer.data(), 10);
+    EXPECT_TRUE(all_nucleotides(ten)) << ten;
+    for (int i = 10; i < GEN_CHAIN_ROOM; ++i)
+        ASSERT_EQ(buffer[i], '\0') << "position " << i;
+
+    // Same clock, same letters; a shorter chain is the same draw cut short.
+    generate_chain(4, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), ten.substr(0, 4));
+
+    // More than the buffer holds: it is filled and nothing past it is touched.
+    generate_chain(1500, buffer.data());
+    EXPECT_TRUE(all_nucleotides(std::string(buffer.data(), GEN_CHAIN_ROOM)));
+    EXPECT_EQ(std::string(buffer.data() + GEN_CHAIN_ROOM, 16), std::string(16, 'x'));
+
+    chainsmith_fix_clock(-1);
+}
+
+// ---- round trip into hybridex ----
+
+TEST(ChainsmithRoundTrip, ReadChainTakesTheChainBack)
+{
+    for (int length : {5, 1000}) {
+        ScratchDir dir;
+        run_chainsmith_at("31337", std::to_string(length) + " chain.txt\n", dir);
+        std::string letters = expected_chain(31337, length);
+
+        std::vector<char> chain(CHAIN_CAPACITY, 'x');
+        ASSERT_EQ(read_chain(dir.file("chain.txt").c_str(), chain.data()), length);
+        EXPECT_EQ(std::string(chain.data(), static_cast<size_t>(length)), letters);
+        EXPECT_EQ(chain[length], '\0');
+    }
+}
+
+TEST(ChainsmithRoundTrip, HybridexReadsTheFile)
+{
+    ScratchDir dir;
+    ASSERT_EQ(run_chainsmith_at("31337", "200 chain.txt\n", dir).status, 0);
+    ProgramRun run = run_program({HYBRIDEX_AT, "31337"}, "chain.txt 0 1\n", dir.path(), 20);
+    EXPECT_NE(run.out.find("Reading the DNA chain from the file: chain.txt\nNumber of errors: 0\n"), std::string::npos)
+        << run.out;
+}
+
+}  // namespace
