@@ -7,7 +7,7 @@
 
 // Copies the cell's letters into the 5000-character buffer from `position`;
 // letters that would fall past the buffer are dropped. Returns the position
-// after the last letter written.
+// after the last letter written, or -1 for a position outside 0..5000.
 int append_oligo(int position, const char *cell, char *buffer);
 
 // Collects the letters before the seed, nearest first. Returns -1 when no row

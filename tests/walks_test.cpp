@@ -1,0 +1,245 @@
+// Extension walks through the joined table and the assembly of their letters.
+#include "walks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GUARD = 16;
+constexpr char GUARD_BYTE = '#';
+
+// A chain buffer of 5000 characters followed by guard bytes that nothing may
+// touch; it starts full of junk so that a walk that does not clear it shows.
+struct Buffer {
+    std::vector<char> bytes;
+    explicit Buffer(char fill = 'X') : bytes(CHAIN_CAPACITY + GUARD, GUARD_BYTE)
+    {
+        std::memset(bytes.data(), fill, CHAIN_CAPACITY);
+    }
+    char *data() { return bytes.data(); }
+    // The letters up to the first empty mark, at most 5000.
+    std::string text() const
+    {
+        size_t n = 0;
+        while (n < CHAIN_CAPACITY && bytes[n] != EMPTY_MARK)
+            ++n;
+        return std::string(bytes.data(), n);
+    }
+    bool empty_after(size_t from) const
+    {
+        for (size_t i = from; i < CHAIN_CAPACITY; ++i)
+            if (bytes[i] != EMPTY_MARK)
+                return false;
+        return true;
+    }
+    bool guard_intact() const
+    {
+        return std::string(bytes.data() + CHAIN_CAPACITY, GUARD) == std::string(GUARD, GUARD_BYTE);
+    }
+};
+
+struct Cell {
+    char c[ROW_WIDTH];
+    explicit Cell(const std::string &text = "")
+    {
+        std::memset(c, EMPTY_MARK, ROW_WIDTH);
+        for (size_t i = 0; i < text.size() && i < ROW_WIDTH; ++i)
+            c[i] = text[i];
+    }
+};
+
+std::unique_ptr<OligoRow[]> make_table(const std::vector<std::string> &rows)
+{
+    std::unique_ptr<OligoRow[]> table(new OligoRow[JOINED_ROWS]());
+    for (size_t r = 0; r < rows.size(); ++r)
+        std::memcpy(table[r], Cell(rows[r]).c, ROW_WIDTH);
+    return table;
+}
+
+TEST(Walks, LeftAndRightFromSeedThenAssemble)
+{
+    auto table = make_table({"CGTA", "ACGT", "TACG"});
+    Cell seed("ACGT");
+    Buffer left, right;
+    Buffer out(EMPTY_MARK);
+
+    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), -1);
+    EXPECT_EQ(left.text(), "T");
+    EXPECT_TRUE(left.empty_after(1));
+
+    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), -1);
+    EXPECT_EQ(right.text(), "A");
+    EXPECT_TRUE(right.empty_after(1));
+
+    EXPECT_EQ(std::string(seed.c, ROW_WIDTH), std::string("ACGT") + std::string(12, EMPTY_MARK));
+    EXPECT_EQ(assemble(seed.c, left.data(), right.data(), out.data()), 0);
+    EXPECT_EQ(out.text(), "TACGTA");
+    EXPECT_TRUE(out.empty_after(6));
+}
+
+TEST(Walks, LeftWithoutContinuationLeavesBufferEmpty)
+{
+    auto table = make_table({"CGTA", "TTTT"});
+    Cell seed("ACGT");
+    Buffer left;
+    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), -1);
+    EXPECT_TRUE(left.empty_after(0));
+    EXPECT_TRUE(left.guard_intact());
+}
+
+// An equal row ends a right search with the extension that earlier rows gave;
+// the walk appends it and goes on from the equal row less its first letter.
+TEST(Walks, RightGoesOnFromEqualRow)
+{
+    auto table = make_table({"ACGTT", "ACG", "GAT"});
+    Cell seed("TACG");
+    Buffer right;
+    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), -1);
+    EXPECT_EQ(right.text(), "TTAT");
+    EXPECT_TRUE(right.empty_after(4));
+}
+
+// Two rows that continue each other to the left: the walk never ends by
+// itself, so it stops at its 5000th step with the buffer exactly full.
+TEST(Walks, EndlessLeftWalkFillsBufferExactly)
+{
+    auto table = make_table({"AC", "CA"});
+    Cell seed("AC");
+    Buffer left;
+    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), 0);
+    std::string expected;
+    for (int i = 0; i < CHAIN_CAPACITY; ++i)
+        expected += i % 2 == 0 ? 'C' : 'A';
+    EXPECT_EQ(left.text(), expected);
+    EXPECT_TRUE(left.guard_intact());
+}
+
+// Rows of A of lengths 16, 15, 13, ..., 3: from 16 A each right search stops
+// at an equal row two letters shorter, until the empty probe takes the 16 A
+// row whole again. That cycle offers 64 letters per 8 steps, far more than the
+// buffer holds over 5000 steps; the extra letters are dropped and the walk
+// still makes all its steps.
+TEST(Walks, RightWalkOfferingMoreThanBufferIsCapped)
+{
+    std::vector<std::string> rows;
+    for (int n : {16, 15, 13, 11, 9, 7, 5, 3})
+        rows.push_back(std::string(n, 'A'));
+    auto table = make_table(rows);
+    Cell seed(std::string(16, 'A'));
+    Buffer right;
+    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), 0);
+    EXPECT_EQ(right.text(), std::string(CHAIN_CAPACITY, 'A'));
+    EXPECT_TRUE(right.guard_intact());
+}
+
+struct AppendCase {
+    const char *name;
+    int position;
+    std::string cell;
+    int result;
+    std::string written;  // the letters expected from `position` on
+};
+
+void PrintTo(const AppendCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AppendTest : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendTest, CopiesLettersWithinBuffer)
+{
+    const AppendCase &c = GetParam();
+    Buffer buffer(EMPTY_MARK);
+    Cell cell(c.cell);
+    EXPECT_EQ(append_oligo(c.position, cell.c, buffer.data()), c.result);
+    std::string expected(CHAIN_CAPACITY, EMPTY_MARK);
+    if (c.position >= 0 && c.position <= CHAIN_CAPACITY)
+        expected.replace(c.position, c.written.size(), c.written);
+    EXPECT_EQ(std::string(buffer.data(), CHAIN_CAPACITY), expected);
+    EXPECT_TRUE(buffer.guard_intact());
+}
+
+const AppendCase APPEND_CASES[] = {
+    {"ThreeLettersAtSeven", 7, "ACG", 10, "ACG"},
+    {"EmptyCell", 7, "", 7, ""},
+    {"FullCell", 0, "ACGTACGTACGTACGT", 16, "ACGTACGTACGTACGT"},
+    {"LastLettersDropped", 4998, "ACG", 5000, "AC"},
+    {"FullBufferTakesNothing", 5000, "ACG", 5000, ""},
+    {"NegativePositionRefused", -1, "ACG", -1, ""},
+    {"PositionPastBufferRefused", 5001, "ACG", -1, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, ::testing::ValuesIn(APPEND_CASES),
+                         [](const ::testing::TestParamInfo<AppendCase> &info) { return std::string(info.param.name); });
+
+std::string pattern(int n, int shift = 0)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += NUCLEOTIDES[(i + shift) % 4];
+    return s;
+}
+
+struct AssembleCase {
+    const char *name;
+    std::string left;   // nearest the seed first; 5000 letters leave no empty mark
+    std::string seed;   // 16 letters leave no empty mark
+    std::string right;
+    std::string out;
+};
+
+void PrintTo(const AssembleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AssembleTest : public ::testing::TestWithParam<AssembleCase> {};
+
+TEST_P(AssembleTest, JoinsReversedLeftSeedAndRight)
+{
+    const AssembleCase &c = GetParam();
+    // Letters sit right after each full cell or buffer: reading past one
+    // would pull them into the chain.
+    Buffer left(EMPTY_MARK), right(EMPTY_MARK), out(EMPTY_MARK);
+    std::memcpy(left.data(), c.left.data(), c.left.size());
+    std::memcpy(right.data(), c.right.data(), c.right.size());
+    std::memset(left.data() + CHAIN_CAPACITY, 'G', GUARD);
+    std::memset(right.data() + CHAIN_CAPACITY, 'G', GUARD);
+    char seed[ROW_WIDTH + 1];
+    std::memcpy(seed, Cell(c.seed).c, ROW_WIDTH);
+    seed[ROW_WIDTH] = 'G';
+
+    EXPECT_EQ(assemble(seed, left.data(), right.data(), out.data()), 0);
+    std::string expected = c.out;
+    expected.resize(CHAIN_CAPACITY, EMPTY_MARK);
+    EXPECT_EQ(std::string(out.data(), CHAIN_CAPACITY), expected);
+    EXPECT_TRUE(out.guard_intact());
+}
+
+std::string reversed(std::string s)
+{
+    return std::string(s.rbegin(), s.rend());
+}
+
+const std::string SEED16 = "TTGGCCAATTGGCCAA";
+
+const AssembleCase ASSEMBLE_CASES[] = {
+    {"SmallWalks", "TC", "GGA", "AT", "CTGGAAT"},
+    {"FullSeedCopiedWhole", "CA", SEED16, "TT", "AC" + SEED16 + "TT"},
+    {"SeedAlone", "", "ACG", "", "ACG"},
+    {"FullLeftBufferFillsOutput", pattern(5000), SEED16, "ACGT", reversed(pattern(5000))},
+    {"SeedCutAtCapacity", pattern(4990), SEED16, "ACGT", reversed(pattern(4990)) + SEED16.substr(0, 10)},
+    {"RightCutAtCapacity", "", "CC", pattern(5000, 1), "CC" + pattern(4998, 1)},
+    {"FullRightBufferAlone", "", "", pattern(5000, 2), pattern(5000, 2)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AssembleTest, ::testing::ValuesIn(ASSEMBLE_CASES),
+                         [](const ::testing::TestParamInfo<AssembleCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
