@@ -1,2 +1,52 @@
+// Positive-error generator: random oligos that have a library's melting
+// temperature but need not occur in the chain.
 #include "errors.h"
-int generate_errors(int, int, OligoRow *) { return 0; }
+
+#include <cstdlib>
+
+#include "clock.h"
+
+namespace {
+
+char random_letter()
+{
+    return NUCLEOTIDES[std::rand() % 4];
+}
+
+}  // namespace
+
+int generate_errors(int count, int target, OligoRow *table)
+{
+    if (count <= 0)
+        return 0;
+    // Both error tables are usually made within the same second; adding the
+    // target keeps their draws apart.
+    std::srand(static_cast<unsigned>(clock_now() + target));
+    char cell[ROW_WIDTH];
+    int written = 0;
+    // A table has 5000 rows: a larger count is cut there, and the result
+    // then differs from the count asked for.
+    for (int i = 0; i < count && i < TABLE_ROWS; ++i) {
+        clear_chars(ROW_WIDTH, cell);
+        int k = 0;
+        while (oligo_temp(cell) != target) {
+            cell[k] = random_letter();
+            // Only 2 degrees were missing and a C or G came up: an A or T
+            // lands the oligo on the target instead of overshooting it.
+            if (oligo_temp(cell) == target + 2) {
+                char letter;
+                do
+                    letter = random_letter();
+                while (letter == 'C' || letter == 'G');
+                cell[k] = letter;
+            }
+            if (oligo_temp(cell) > target + 2)
+                return -1;
+            if (++k == ROW_WIDTH)
+                break;
+        }
+        copy_cell(cell, table[i]);
+        ++written;
+    }
+    return written;
+}

@@ -1,0 +1,170 @@
+// Positive-error generator: what every generated row must be, the table's
+// bounds, and the draws fixed by the clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "clock.h"
+#include "errors.h"
+
+namespace {
+
+constexpr int GUARD_ROWS = 8;
+
+// A table with guard rows after its 5000 rows, all filled with junk so that
+// any row written, or written past the end, shows.
+struct GuardedTable {
+    std::unique_ptr<OligoRow[]> rows{new OligoRow[TABLE_ROWS + GUARD_ROWS]};
+    GuardedTable() { std::memset(rows.get(), 'X', sizeof(OligoRow) * (TABLE_ROWS + GUARD_ROWS)); }
+    std::string row(int r) const { return std::string(rows[r], ROW_WIDTH); }
+    bool untouched(int r) const { return row(r) == std::string(ROW_WIDTH, 'X'); }
+};
+
+class Errors : public ::testing::Test {
+protected:
+    void TearDown() override { clock_fix(-1); }
+};
+
+struct Range {
+    int target;
+    int shortest;
+    int longest;
+};
+
+void PrintTo(const Range &r, std::ostream *os)
+{
+    *os << r.target << " C";
+}
+
+class ErrorRows : public Errors, public ::testing::WithParamInterface<Range> {};
+
+TEST_P(ErrorRows, EveryRowHasTheTargetAndLaterRowsAreUntouched)
+{
+    const Range range = GetParam();
+    clock_fix(1234567);
+    GuardedTable table;
+    const int count = 4950;  // the most the driver asks for: 99 % of 5000
+    ASSERT_EQ(generate_errors(count, range.target, table.rows.get()), count);
+
+    int shortest = ROW_WIDTH, longest = 0;
+    for (int r = 0; r < count; ++r) {
+        const char *row = table.rows[r];
+        int length = oligo_length(row);
+        ASSERT_EQ(oligo_temp(row), range.target) << "row " << r;
+        ASSERT_GE(length, 8) << "row " << r;
+        ASSERT_LE(length, range.longest) << "row " << r;
+        ASSERT_EQ(std::string(row, length).find_first_not_of("ACGT"), std::string::npos) << "row " << r;
+        // Written whole: nothing of the junk survives after the letters.
+        for (int p = length; p < ROW_WIDTH; ++p)
+            ASSERT_EQ(row[p], EMPTY_MARK) << "row " << r << " position " << p;
+        shortest = std::min(shortest, length);
+        longest = std::max(longest, length);
+    }
+    EXPECT_EQ(shortest, range.shortest);
+    for (int r = count; r < TABLE_ROWS + GUARD_ROWS; ++r)
+        ASSERT_TRUE(table.untouched(r)) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ErrorRows, ::testing::Values(Range{30, 8, 15}, Range{32, 8, 16}),
+                         [](const ::testing::TestParamInfo<Range> &info) {
+                             return "Temp" + std::to_string(info.param.target);
+                         });
+
+TEST_F(Errors, SixteenLetterAtRowsOccurOnlyAt32)
+{
+    // Such a row is fifteen A or T draws in a row, about one in 32768, so
+    // it takes many tables to see one; each fixed second gives new draws.
+    GuardedTable table;
+    int full32 = 0;
+    for (int second = 0; second < 100 && full32 == 0; ++second) {
+        clock_fix(second * 1000);
+        ASSERT_EQ(generate_errors(TABLE_ROWS, 32, table.rows.get()), TABLE_ROWS);
+        for (int r = 0; r < TABLE_ROWS; ++r) {
+            if (oligo_length(table.rows[r]) == ROW_WIDTH) {
+                EXPECT_EQ(std::strspn(table.row(r).c_str(), "AT"), static_cast<size_t>(ROW_WIDTH));
+                ++full32;
+            }
+        }
+    }
+    EXPECT_GT(full32, 0);
+}
+
+TEST_F(Errors, SameClockGivesSameRowsAndTheTargetSeparatesThem)
+{
+    clock_fix(987654);
+    GuardedTable first, second, other;
+    ASSERT_EQ(generate_errors(500, 32, first.rows.get()), 500);
+    ASSERT_EQ(generate_errors(500, 32, second.rows.get()), 500);
+    ASSERT_EQ(generate_errors(500, 30, other.rows.get()), 500);
+    EXPECT_EQ(std::memcmp(first.rows.get(), second.rows.get(), sizeof(OligoRow) * 500), 0);
+    int same = 0;
+    for (int r = 0; r < 500; ++r)
+        same += first.row(r) == other.row(r);
+    EXPECT_LT(same, 50);
+}
+
+// The draws written out once more, from the seed: each letter is index
+// rand() % 4, and an overshoot by 2 is redrawn until it is A or T.
+std::string replay_row(int target)
+{
+    std::string letters;
+    int sum = 0;
+    while (sum != target && letters.size() < ROW_WIDTH) {
+        char c = "ACGT"[std::rand() % 4];
+        int t = (c == 'A' || c == 'T') ? 2 : 4;
+        if (sum + t == target + 2) {
+            do
+                c = "ACGT"[std::rand() % 4];
+            while (c != 'A' && c != 'T');
+            t = 2;
+        }
+        letters += c;
+        sum += t;
+    }
+    return letters + std::string(ROW_WIDTH - letters.size(), EMPTY_MARK);
+}
+
+TEST_F(Errors, DrawsFollowTheSeedOfClockPlusTarget)
+{
+    const std::time_t now = 1700000000;
+    clock_fix(now);
+    GuardedTable table;
+    ASSERT_EQ(generate_errors(200, 30, table.rows.get()), 200);
+    std::srand(static_cast<unsigned>(now + 30));
+    for (int r = 0; r < 200; ++r)
+        ASSERT_EQ(table.row(r), replay_row(30)) << "row " << r;
+}
+
+TEST_F(Errors, NoCountLeavesTheTableUntouched)
+{
+    GuardedTable table;
+    EXPECT_EQ(generate_errors(0, 30, table.rows.get()), 0);
+    EXPECT_EQ(generate_errors(-5, 32, table.rows.get()), 0);
+    for (int r = 0; r < TABLE_ROWS + GUARD_ROWS; ++r)
+        ASSERT_TRUE(table.untouched(r)) << "row " << r;
+}
+
+TEST_F(Errors, CountBeyondTheTableStopsAtItsLastRow)
+{
+    // The result then differs from the count, which the driver reports.
+    GuardedTable table;
+    EXPECT_EQ(generate_errors(TABLE_ROWS + 1000, 32, table.rows.get()), TABLE_ROWS);
+    EXPECT_EQ(oligo_temp(table.rows[TABLE_ROWS - 1]), 32);
+    for (int r = TABLE_ROWS; r < TABLE_ROWS + GUARD_ROWS; ++r)
+        ASSERT_TRUE(table.untouched(r)) << "row " << r;
+}
+
+TEST_F(Errors, OddTargetOvershootsAndFails)
+{
+    // An odd target can be stepped over by more than 2 degrees.
+    clock_fix(4242);
+    GuardedTable table;
+    EXPECT_EQ(generate_errors(100, 31, table.rows.get()), -1);
+}
+
+}  // namespace
