@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "chain_reader.h"
+#include "chainsmith.h"
 #include "oligo.h"
 #include "program_runner.h"
-
-// The unit test binary links only the simulator library, and chainsmith shares
-// no code with it, so its sources are compiled in here. Everything they keep
-// to themselves is in unnamed namespaces and cannot meet the simulator's
-// names.
-#include "../generator/chainsmith.cpp"
-#include "../generator/key_wait.cpp"
 
 namespace {
 

@@ -1,0 +1,106 @@
+// One sequencing run on small joined tables, and the compatibility score.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "oligo.h"
+#include "results.h"
+#include "sequencing.h"
+
+namespace {
+
+struct Table {
+    OligoRow rows[JOINED_ROWS] = {};
+    int n = 0;
+    explicit Table(const std::vector<std::string> &oligos)
+    {
+        for (const std::string &o : oligos)
+            std::memcpy(rows[n++], o.data(), o.size());
+    }
+};
+
+class SequenceOnce : public ::testing::Test {
+protected:
+    char out[CHAIN_CAPACITY + 1];
+    void SetUp() override { std::memset(out, 0, sizeof out); }
+    void TearDown() override { clock_fix(-1); }
+};
+
+TEST_F(SequenceOnce, RedrawsUntilTheOnlyRowThatWalksLeft)
+{
+    // ACGT walks left through TACG; TACG has no row before it. Whatever the
+    // first draw, the run ends on ACGT: T, then the seed, no right part.
+    Table table({"TACG", "ACGT"});
+    for (std::time_t t = 1000; t < 1040; ++t) {
+        clock_fix(t);
+        for (int repetition : {0, 3}) {
+            std::memset(out, 0, sizeof out);
+            ASSERT_EQ(sequence_once(repetition, table.n, table.rows, out), 0) << t;
+            ASSERT_STREQ(out, "TACGT") << t;
+        }
+    }
+}
+
+TEST_F(SequenceOnce, FirstDrawIsTheSeedWhenItWalksLeft)
+{
+    // GAAC walks left to GC and CGAA to G, then right to C; TTTT finds
+    // itself on both sides and fills the chain; GCGA cannot be walked left,
+    // so its draws are retried and left out here. The chain shows which row
+    // was drawn: the one at rand() % n after seeding with time + repetition.
+    Table table({"GAAC", "TTTT", "CGAA", "GCGA"});
+    const std::string loop(CHAIN_CAPACITY, 'T');
+    const char *expected[] = {"GCGAAC", loop.c_str(), "GCGAAC", nullptr};
+    int seen = 0;
+    for (std::time_t t = 5000; t < 5060; ++t) {
+        clock_fix(t);
+        std::srand(static_cast<unsigned>(t + 2));
+        int r = std::rand() % table.n;
+        if (expected[r] == nullptr)
+            continue;
+        ASSERT_EQ(sequence_once(2, table.n, table.rows, out), 0);
+        EXPECT_STREQ(out, expected[r]) << "time " << t << " row " << r;
+        std::memset(out, 0, sizeof out);
+        ++seen;
+    }
+    EXPECT_GT(seen, 20);
+}
+
+TEST_F(SequenceOnce, GivesUpOnlyWhenNoRowWalksLeft)
+{
+    clock_fix(77);
+    Table none({"ACGT", "TTTA"});
+    EXPECT_EQ(sequence_once(0, none.n, none.rows, out), -1);
+    EXPECT_EQ(out[0], '\0');
+    Table single({"ACGT"});
+    EXPECT_EQ(sequence_once(0, single.n, single.rows, out), -1);
+    EXPECT_EQ(sequence_once(0, 0, single.rows, out), -1);
+}
+
+TEST(Compatibility, ComparesPositionsAsTheyStand)
+{
+    const struct {
+        const char *name;
+        std::string chain, sequenced;
+        float expected;
+    } cases[] = {
+        {"equal", "ACGTACGT", "ACGTACGT", 100.0f},
+        {"nothing in common", "AAAA", "CCCC", 0.0f},
+        {"shifted by one is not aligned", "ACGTACGT", "CGTACGTA", 0.0f},
+        {"shorter sequenced chain", std::string(100, 'A'), std::string(50, 'A'), 50.0f},
+        {"a third", "ACG", "AGT", static_cast<float>(1.0 / 3 * 100.0)},
+    };
+    for (const auto &c : cases) {
+        char chain[CHAIN_CAPACITY] = {}, sequenced[CHAIN_CAPACITY] = {};
+        std::memcpy(chain, c.chain.data(), c.chain.size());
+        std::memcpy(sequenced, c.sequenced.data(), c.sequenced.size());
+        EXPECT_EQ(compatibility(static_cast<int>(c.chain.size()), chain, sequenced), c.expected) << c.name;
+    }
+    char full[CHAIN_CAPACITY];
+    std::memset(full, 'G', sizeof full);
+    EXPECT_EQ(compatibility(CHAIN_CAPACITY, full, full), 100.0f);
+}
+
+}  // namespace
