@@ -1,9 +1,274 @@
-// stub: scans until the index exists
+// Overlap searches answered from two tries over the joined table instead of
+// a scan of its rows. The scan in overlap.cpp stays the reference; what the
+// tries store follows from its rules.
+//
+// Left search. With s the row without its first letter and q the probe's
+// first letters (at most 15, since the scan compares probe[0..14] with
+// row[1..15]), the scan compares min(|s|, |q|) pairs and accepts the row when
+// that is at least one pair and all of them agree: s and q are both non-empty
+// and one is a prefix of the other. It returns the first such row in table
+// order. In a trie of the s strings, walk q's path from the root: the rows
+// whose s is a prefix of q are those ending at a node of depth >= 1 on the
+// path; when the whole path exists, the rows whose s has q as a prefix are
+// those ending anywhere in the subtree of q's last node. A letter outside
+// ACGT in q, or a missing child, cuts the path short and leaves only the
+// first kind. Each node keeps the first row ending exactly there (`ends`) and
+// the first row ending in its subtree (`below`); the answer is the least of
+// `ends` over the path and, for a whole path, `below` of its last node.
+//
+// Right search. With q the probe after drop_first (at most 15 letters), the
+// scan stops at the first row equal to q, E, and until then keeps the row
+// that extends q farthest, a later row replacing the held one only when its
+// extension is strictly longer. In a trie of whole rows, q's node holds E as
+// the first row ending there; the rows extending q are those ending strictly
+// below it, and the held row is, among them with index below E (all of them
+// when there is no E), the longest, the earliest among equals. E depends only
+// on the node, so this row is fixed per node at build time (`longest`): a
+// post-order pass carries, for each node, the first row of each length in its
+// subtree. Outputs and results then follow the scan: with E, match is row E
+// from its second letter, extension the held row's letters from position |q|
+// (or nothing), result 1; without E, match is the held row whole and result 1
+// when there is one, -1 when there is none; and a table whose content fills
+// all 20000 rows gives 0 in place of every result the scan reaches only at the
+// table's end (the left search's -1, and the right search's 1 or -1 without E).
 #include "overlap_index.h"
 
 #include "overlap.h"
 
-int find_overlap(const OligoRow *table, const OverlapIndex *, int mode, char *probe, char *match, char *extension)
+namespace {
+
+constexpr int NO_ROW = JOINED_ROWS;
+constexpr int NO_NODE = 0;
+constexpr int LETTERS = 4;
+
+int letter_code(char c)
 {
-    return search_overlap(table, mode, probe, match, extension);
+    switch (c) {
+    case 'A':
+        return 0;
+    case 'C':
+        return 1;
+    case 'G':
+        return 2;
+    case 'T':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void clear_left_node(LeftTrieNode *node)
+{
+    for (int c = 0; c < LETTERS; ++c)
+        node->child[c] = NO_NODE;
+    node->ends = NO_ROW;
+    node->below = NO_ROW;
+}
+
+void clear_right_node(RightTrieNode *node)
+{
+    for (int c = 0; c < LETTERS; ++c)
+        node->child[c] = NO_NODE;
+    node->equal = NO_ROW;
+    node->longest = NO_ROW;
+}
+
+// Rows arrive in table order, so the first row to reach a node is the least.
+void insert_left(OverlapIndex *index, int row, const char *letters, int length)
+{
+    int node = 0;
+    for (int p = 0; p < length; ++p) {
+        int c = letter_code(letters[p]);
+        if (index->left[node].child[c] == NO_NODE) {
+            int fresh = index->left_used++;
+            clear_left_node(&index->left[fresh]);
+            index->left[node].child[c] = fresh;
+        }
+        node = index->left[node].child[c];
+        if (index->left[node].below == NO_ROW)
+            index->left[node].below = row;
+    }
+    if (index->left[node].ends == NO_ROW)
+        index->left[node].ends = row;
+}
+
+void insert_right(OverlapIndex *index, int row, const char *letters, int length)
+{
+    int node = 0;
+    for (int p = 0; p < length; ++p) {
+        int c = letter_code(letters[p]);
+        if (index->right[node].child[c] == NO_NODE) {
+            int fresh = index->right_used++;
+            clear_right_node(&index->right[fresh]);
+            index->right[node].child[c] = fresh;
+        }
+        node = index->right[node].child[c];
+    }
+    if (index->right[node].equal == NO_ROW)
+        index->right[node].equal = row;
+}
+
+// One node on the post-order path: the children still to visit and the first
+// row of each length found so far in its subtree below it.
+struct Visit {
+    int node;
+    int next_child;
+    int first_of_length[ROW_WIDTH + 1];
+};
+
+void start_visit(Visit *visit, int node)
+{
+    visit->node = node;
+    visit->next_child = 0;
+    for (int length = 0; length <= ROW_WIDTH; ++length)
+        visit->first_of_length[length] = NO_ROW;
+}
+
+// Fixes `longest` for every node: the longest row strictly below it whose
+// index is below the node's first equal row, the earliest among equals.
+void settle_longest(OverlapIndex *index)
+{
+    Visit path[ROW_WIDTH + 1];  // a node's depth is its letter count, at most 16
+    int depth = 0;
+    start_visit(&path[0], 0);
+    while (depth >= 0) {
+        Visit *visit = &path[depth];
+        RightTrieNode *node = &index->right[visit->node];
+        if (visit->next_child < LETTERS) {
+            int child = node->child[visit->next_child++];
+            if (child != NO_NODE && depth < ROW_WIDTH) {
+                ++depth;
+                start_visit(&path[depth], child);
+            }
+            continue;
+        }
+        node->longest = NO_ROW;
+        for (int length = ROW_WIDTH; length > depth; --length) {
+            if (visit->first_of_length[length] < node->equal) {
+                node->longest = visit->first_of_length[length];
+                break;
+            }
+        }
+        if (depth > 0) {
+            Visit *parent = &path[depth - 1];
+            for (int length = depth + 1; length <= ROW_WIDTH; ++length)
+                if (visit->first_of_length[length] < parent->first_of_length[length])
+                    parent->first_of_length[length] = visit->first_of_length[length];
+            if (node->equal < parent->first_of_length[depth])
+                parent->first_of_length[depth] = node->equal;
+        }
+        --depth;
+    }
+}
+
+// Empties `to` and copies the letters of `from`, skipping its first `skip`,
+// as the scan writes its outputs.
+void copy_letters_from(const char *from, int skip, char *to)
+{
+    clear_chars(ROW_WIDTH, to);
+    int n = oligo_length(from);
+    for (int i = skip; i < n; ++i)
+        to[i - skip] = from[i];
+}
+
+// What the scan returns when it runs out of rows: -1 at an empty row, 0 when
+// the content filled the table.
+int end_of_content(const OverlapIndex *index, int found)
+{
+    if (index->rows == JOINED_ROWS)
+        return 0;
+    return found ? 1 : -1;
+}
+
+int find_left(const OligoRow *table, const OverlapIndex *index, const char *probe, char *match, char *extension)
+{
+    int length = oligo_length(probe);
+    if (length > ROW_WIDTH - 1)
+        length = ROW_WIDTH - 1;
+    int first = NO_ROW;
+    int node = 0;
+    bool whole_path = length > 0;
+    for (int p = 0; p < length; ++p) {
+        int c = letter_code(probe[p]);
+        int child = c < 0 ? NO_NODE : index->left[node].child[c];
+        if (child == NO_NODE) {
+            whole_path = false;
+            break;
+        }
+        node = child;
+        if (index->left[node].ends < first)
+            first = index->left[node].ends;
+    }
+    if (whole_path && index->left[node].below < first)
+        first = index->left[node].below;
+    if (first == NO_ROW)
+        return end_of_content(index, false);
+    extension[0] = table[first][0];
+    copy_letters_from(table[first], 0, match);
+    return 1;
+}
+
+int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, char *match, char *extension)
+{
+    drop_first(probe);
+    int length = oligo_length(probe);
+    int node = 0;
+    for (int p = 0; p < length; ++p) {
+        int c = letter_code(probe[p]);
+        int child = c < 0 ? NO_NODE : index->right[node].child[c];
+        if (child == NO_NODE)
+            return end_of_content(index, false);
+        node = child;
+    }
+    int equal = index->right[node].equal;
+    int longest = index->right[node].longest;
+    if (longest != NO_ROW) {
+        copy_letters_from(table[longest], length, extension);
+        copy_letters_from(table[longest], 0, match);
+    }
+    if (equal != NO_ROW) {
+        copy_letters_from(table[equal], 1, match);
+        return 1;
+    }
+    return end_of_content(index, longest != NO_ROW);
+}
+
+}  // namespace
+
+int build_overlap_index(const OligoRow *table, OverlapIndex *index)
+{
+    index->built = 0;
+    index->rows = 0;
+    index->left_used = 1;
+    index->right_used = 1;
+    clear_left_node(&index->left[0]);
+    clear_right_node(&index->right[0]);
+    int rows = 0;
+    while (rows < JOINED_ROWS && table[rows][0] != EMPTY_MARK) {
+        const char *row = table[rows];
+        int length = oligo_length(row);
+        for (int p = 0; p < length; ++p)
+            if (letter_code(row[p]) < 0)
+                return -1;
+        insert_right(index, rows, row, length);
+        insert_left(index, rows, row + 1, length - 1);
+        ++rows;
+    }
+    settle_longest(index);
+    index->rows = rows;
+    index->built = 1;
+    return rows;
+}
+
+int find_overlap(const OligoRow *table, const OverlapIndex *index, int mode, char *probe, char *match, char *extension)
+{
+    if (index == nullptr || index->built != 1)
+        return search_overlap(table, mode, probe, match, extension);
+    clear_chars(ROW_WIDTH, match);
+    clear_chars(ROW_WIDTH, extension);
+    if (mode == SEARCH_LEFT)
+        return find_left(table, index, probe, match, extension);
+    if (mode == SEARCH_RIGHT)
+        return find_right(table, index, probe, match, extension);
+    return 0;
 }
