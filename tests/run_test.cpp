@@ -1,0 +1,108 @@
+// Whole hybridex runs with a fixed clock: the repetitions on the console, the
+// results file, and the failures of the last stage.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "program_runner.h"
+
+namespace {
+
+const std::string CLOCK = "1000000";
+
+std::string sample(const std::string &name)
+{
+    return read_file(std::string(SAMPLES_DIR) + "/" + name);
+}
+
+std::string golden(const std::string &name)
+{
+    return read_file(std::string(TEST_DATA_DIR) + "/" + name);
+}
+
+class Run : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    void SetUp() override { write_file(dir.file("chain61.txt"), sample("chain61.txt")); }
+    ProgramRun hybridex(const std::string &input) { return run_program({HYBRIDEX_AT, CLOCK}, input, dir.path()); }
+    std::string results() { return read_file(dir.file("OligoLib.txt")); }
+};
+
+// The expected files were checked against the rules by hand and against an
+// independent model of the whole run: three repetitions numbered 1 to 3, the
+// compatibility before the chain on the console and after it in the file, the
+// chain read listed in groups of 15, and once more in one line in the file.
+TEST_F(Run, WholeRunMatchesTheCheckedResults)
+{
+    ProgramRun run = hybridex("chain61.txt 30 3\n\n\n");
+    EXPECT_EQ(run.out, golden("run61.out"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(results(), golden("run61_OligoLib.txt"));
+
+    // The same chain, answers and clock give the same run.
+    ProgramRun again = hybridex("chain61.txt 30 3\n\n\n");
+    EXPECT_EQ(again.out, run.out);
+    EXPECT_EQ(results(), golden("run61_OligoLib.txt"));
+}
+
+TEST_F(Run, ListsTheChainReadInGroupsOfFifteen)
+{
+    ProgramRun run = hybridex("chain61.txt 0 1\n\n\n");
+    const std::string chain = "TCCGGGATGGATTGCGAACGATCCTGGGTGGCGTTCCCAGTATAGATCATGATCAGGATGT";
+    const std::string listing = "Saving results...\nRead:\n" + chain.substr(0, 15) + " " + chain.substr(15, 15) +
+                                " " + chain.substr(30, 15) + " " + chain.substr(45, 15) + " \n" + chain.substr(60) +
+                                "\n\n\nPress any key... ";
+    ASSERT_GE(run.out.size(), listing.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - listing.size()), listing);
+}
+
+TEST_F(Run, EachRunLeavesOnlyItsOwnResults)
+{
+    write_file(dir.file("OligoLib.txt"), "results of some earlier run\n");
+    hybridex("chain61.txt 30 3\n\n\n");
+    ProgramRun second = hybridex("chain61.txt 30 1\n\n\n");
+    EXPECT_EQ(second.status, 0);
+    const std::string golden_file = golden("run61_OligoLib.txt");
+    const std::string first_entry = golden_file.substr(0, golden_file.find("Sequenced DNA[2]"));
+    EXPECT_EQ(results(), first_entry + golden_file.substr(golden_file.find("Read DNA chain")));
+}
+
+TEST_F(Run, AResultsFileThatCannotBeWrittenIsAFailure)
+{
+    ASSERT_EQ(symlink("/dev/full", dir.file("OligoLib.txt").c_str()), 0);
+    ProgramRun run = hybridex("chain61.txt 30 3\n\n\n");
+    const std::string expected = golden("run61.out");
+    const std::string first_entry = expected.substr(0, expected.find("Compatibility[2]"));
+    EXPECT_EQ(run.out, first_entry + "Error during opening the file!\n");
+    EXPECT_EQ(run.status, 255);
+}
+
+TEST_F(Run, AResultsFileThatCannotBeOpenedIsAFailure)
+{
+    ASSERT_EQ(mkdir(dir.file("OligoLib.txt").c_str(), 0755), 0);
+    ProgramRun run = hybridex("chain61.txt 30 3\n\n\n");
+    const std::string expected = golden("run61.out");
+    const std::string first_line = expected.substr(0, expected.find("Sequenced DNA[1]"));
+    EXPECT_EQ(run.out, first_line + "Error during opening the file!\n");
+    EXPECT_EQ(run.status, 255);
+}
+
+TEST_F(Run, ATableWithNoRowToWalkLeftAbortsTheSequencing)
+{
+    // GGGGGGGA (30) and GGGGGGGAA (32) are the only rows, and neither has a
+    // row before it.
+    write_file(dir.file("g.txt"), "header\nGGGGGGGAA\n");
+    ProgramRun run = hybridex("g.txt 0 2\n\n\n");
+    const std::string tail = "Creating joined & mixed oligonulcleotide library...\nCompleted.\n"
+                             "Sequencing DNA from randomized oligonulcleotide library...\n"
+                             "Error during sequencing DNA !\nProgram aborted.\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(results(), "");
+}
+
+}  // namespace
