@@ -23,9 +23,10 @@
 // the first row ending there; the rows extending q are those ending strictly
 // below it, and the held row is, among them with index below E (all of them
 // when there is no E), the longest, the earliest among equals. E depends only
-// on the node, so this row is fixed per node at build time (`longest`): a
-// post-order pass carries, for each node, the first row of each length in its
-// subtree. Outputs and results then follow the scan: with E, match is row E
+// on the node, so this row is fixed per node at build time (`longest`): rows
+// are inserted in table order, and each one, at every node above its end,
+// does what the scan does when it meets the row, unless the node's E came
+// before it. Outputs and results then follow the scan: with E, match is row E
 // from its second letter, extension the held row's letters from position |q|
 // (or nothing), result 1; without E, match is the held row whole and result 1
 // when there is one, -1 when there is none; and a table whose content fills
@@ -71,6 +72,7 @@ void clear_right_node(RightTrieNode *node)
         node->child[c] = NO_NODE;
     node->equal = NO_ROW;
     node->longest = NO_ROW;
+    node->longest_length = 0;
 }
 
 // Rows arrive in table order, so the first row to reach a node is the least.
@@ -92,73 +94,29 @@ void insert_left(OverlapIndex *index, int row, const char *letters, int length)
         index->left[node].ends = row;
 }
 
+// Rows arrive in table order, so inserting one plays the scan at every node
+// on its path: the row extends each node above its end, and it becomes the
+// node's held row when no row equal to the node came before it and its
+// extension is strictly longer than the held one.
 void insert_right(OverlapIndex *index, int row, const char *letters, int length)
 {
     int node = 0;
     for (int p = 0; p < length; ++p) {
+        RightTrieNode *above = &index->right[node];
+        if (above->equal == NO_ROW && length > above->longest_length) {
+            above->longest = row;
+            above->longest_length = length;
+        }
         int c = letter_code(letters[p]);
-        if (index->right[node].child[c] == NO_NODE) {
+        if (above->child[c] == NO_NODE) {
             int fresh = index->right_used++;
             clear_right_node(&index->right[fresh]);
-            index->right[node].child[c] = fresh;
+            above->child[c] = fresh;
         }
-        node = index->right[node].child[c];
+        node = above->child[c];
     }
     if (index->right[node].equal == NO_ROW)
         index->right[node].equal = row;
-}
-
-// One node on the post-order path: the children still to visit and the first
-// row of each length found so far in its subtree below it.
-struct Visit {
-    int node;
-    int next_child;
-    int first_of_length[ROW_WIDTH + 1];
-};
-
-void start_visit(Visit *visit, int node)
-{
-    visit->node = node;
-    visit->next_child = 0;
-    for (int length = 0; length <= ROW_WIDTH; ++length)
-        visit->first_of_length[length] = NO_ROW;
-}
-
-// Fixes `longest` for every node: the longest row strictly below it whose
-// index is below the node's first equal row, the earliest among equals.
-void settle_longest(OverlapIndex *index)
-{
-    Visit path[ROW_WIDTH + 1];  // a node's depth is its letter count, at most 16
-    int depth = 0;
-    start_visit(&path[0], 0);
-    while (depth >= 0) {
-        Visit *visit = &path[depth];
-        RightTrieNode *node = &index->right[visit->node];
-        if (visit->next_child < LETTERS) {
-            int child = node->child[visit->next_child++];
-            if (child != NO_NODE && depth < ROW_WIDTH) {
-                ++depth;
-                start_visit(&path[depth], child);
-            }
-            continue;
-        }
-        node->longest = NO_ROW;
-        for (int length = ROW_WIDTH; length > depth; --length) {
-            if (visit->first_of_length[length] < node->equal) {
-                node->longest = visit->first_of_length[length];
-                break;
-            }
-        }
-        if (depth > 0) {
-            Visit *parent = &path[depth - 1];
-            for (int length = depth + 1; length <= ROW_WIDTH; ++length)
-                if (visit->first_of_length[length] < parent->first_of_length[length])
-                    parent->first_of_length[length] = visit->first_of_length[length];
-            if (node->equal < parent->first_of_length[depth])
-                parent->first_of_length[depth] = node->equal;
-        }
-        --depth;
-    }
 }
 
 // Empties `to` and copies the letters of `from`, skipping its first `skip`,
@@ -254,7 +212,6 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
         insert_left(index, rows, row + 1, length - 1);
         ++rows;
     }
-    settle_longest(index);
     index->rows = rows;
     index->built = 1;
     return rows;

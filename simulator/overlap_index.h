@@ -24,6 +24,7 @@ struct RightTrieNode {
     int child[4];
     int equal;    // first row that ends at this node
     int longest;  // the row a right search that reaches this node takes its extension from
+    int longest_length;  // letters of that row, 0 when there is none
 };
 
 struct OverlapIndex {
