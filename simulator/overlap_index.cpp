@@ -32,66 +32,107 @@
 // when there is one, -1 when there is none; and a table whose content fills
 // all 20000 rows gives 0 in place of every result the scan reaches only at the
 // table's end (the left search's -1, and the right search's 1 or -1 without E).
+//
+// Layout. The searches are chains of dependent lookups, one per letter, so
+// what they cost is where the nodes lie. The nodes of up to 7 letters are
+// laid out level by level at computed places (the node for prefix code c of
+// d letters is at (4^d - 1) / 3 + c) and need no links; the few hundred
+// kilobytes they take stay in cache, and a node absent from the table is
+// simply one with no rows. Longer prefixes are linked nodes, made in row
+// order, so the tail of one row's path lies together in memory.
 #include "overlap_index.h"
+
+#include <cstring>
 
 #include "overlap.h"
 
 namespace {
 
 constexpr int NO_ROW = JOINED_ROWS;
-constexpr int NO_NODE = 0;
+constexpr int NO_NODE = 0;  // the root, which is nobody's child
 constexpr int LETTERS = 4;
+constexpr int LINKED_FROM = DIRECT_NODES - DIRECT_LEAVES;  // place of the first 7-letter node
+
+// Letter codes by table: a switch on random letters mispredicts at every step.
+struct LetterCodes {
+    signed char code[256];
+    LetterCodes()
+    {
+        for (signed char &c : code)
+            c = -1;
+        for (int i = 0; i < LETTERS; ++i)
+            code[static_cast<unsigned char>(NUCLEOTIDES[i])] = static_cast<signed char>(i);
+    }
+};
+const LetterCodes LETTER_CODES;
 
 int letter_code(char c)
 {
-    switch (c) {
-    case 'A':
-        return 0;
-    case 'C':
-        return 1;
-    case 'G':
-        return 2;
-    case 'T':
-        return 3;
-    default:
-        return -1;
+    return LETTER_CODES.code[static_cast<unsigned char>(c)];
+}
+
+// Place of the first node of `depth` letters in the complete levels.
+constexpr int level_start(int depth)
+{
+    return ((1 << (2 * depth)) - 1) / 3;
+}
+
+// The child of the node at `place`, `depth` letters deep, by letter code c:
+// computed in the complete levels, looked up below them.
+int child(const int (*links)[LETTERS], int place, int depth, int c)
+{
+    if (depth < DIRECT_DEPTH)
+        return level_start(depth + 1) + (place - level_start(depth)) * LETTERS + c;
+    return links[place - LINKED_FROM][c];
+}
+
+// The same child, made when it does not exist yet. `made` counts the linked
+// nodes; `fresh` is called on each one made.
+template <typename Node>
+int child_made(int (*links)[LETTERS], Node *nodes, int *made, int place, int depth, int c, void (*fresh)(Node *))
+{
+    if (depth < DIRECT_DEPTH)
+        return child(links, place, depth, c);
+    int *link = &links[place - LINKED_FROM][c];
+    if (*link == NO_NODE) {
+        *link = DIRECT_NODES + (*made)++;
+        fresh(&nodes[*link]);
+        std::memset(links[*link - LINKED_FROM], 0, sizeof links[0]);
     }
+    return *link;
 }
 
 void clear_left_node(LeftTrieNode *node)
 {
-    for (int c = 0; c < LETTERS; ++c)
-        node->child[c] = NO_NODE;
     node->ends = NO_ROW;
     node->below = NO_ROW;
 }
 
 void clear_right_node(RightTrieNode *node)
 {
-    for (int c = 0; c < LETTERS; ++c)
-        node->child[c] = NO_NODE;
     node->equal = NO_ROW;
     node->longest = NO_ROW;
     node->longest_length = 0;
 }
 
 // Rows arrive in table order, so the first row to reach a node is the least.
+// The minima are taken without branches: whether a node was reached before
+// is a coin toss in the middle levels, and a mispredicted branch costs more
+// than the store.
+int least(int a, int b)
+{
+    return a < b ? a : b;
+}
+
 void insert_left(OverlapIndex *index, int row, const char *letters, int length)
 {
-    int node = 0;
+    int place = 0;
     for (int p = 0; p < length; ++p) {
-        int c = letter_code(letters[p]);
-        if (index->left[node].child[c] == NO_NODE) {
-            int fresh = index->left_used++;
-            clear_left_node(&index->left[fresh]);
-            index->left[node].child[c] = fresh;
-        }
-        node = index->left[node].child[c];
-        if (index->left[node].below == NO_ROW)
-            index->left[node].below = row;
+        place = child_made(index->left_links, index->left, &index->left_used, place, p, letter_code(letters[p]),
+                           clear_left_node);
+        index->left[place].below = least(index->left[place].below, row);
     }
-    if (index->left[node].ends == NO_ROW)
-        index->left[node].ends = row;
+    index->left[place].ends = least(index->left[place].ends, row);
 }
 
 // Rows arrive in table order, so inserting one plays the scan at every node
@@ -100,23 +141,16 @@ void insert_left(OverlapIndex *index, int row, const char *letters, int length)
 // extension is strictly longer than the held one.
 void insert_right(OverlapIndex *index, int row, const char *letters, int length)
 {
-    int node = 0;
+    int place = 0;
     for (int p = 0; p < length; ++p) {
-        RightTrieNode *above = &index->right[node];
-        if (above->equal == NO_ROW && length > above->longest_length) {
-            above->longest = row;
-            above->longest_length = length;
-        }
-        int c = letter_code(letters[p]);
-        if (above->child[c] == NO_NODE) {
-            int fresh = index->right_used++;
-            clear_right_node(&index->right[fresh]);
-            above->child[c] = fresh;
-        }
-        node = above->child[c];
+        RightTrieNode *above = &index->right[place];
+        bool held = above->equal == NO_ROW && length > above->longest_length;
+        above->longest = held ? row : above->longest;
+        above->longest_length = held ? length : above->longest_length;
+        place = child_made(index->right_links, index->right, &index->right_used, place, p,
+                           letter_code(letters[p]), clear_right_node);
     }
-    if (index->right[node].equal == NO_ROW)
-        index->right[node].equal = row;
+    index->right[place].equal = least(index->right[place].equal, row);
 }
 
 // Empties `to` and copies the letters of `from`, skipping its first `skip`,
@@ -144,21 +178,21 @@ int find_left(const OligoRow *table, const OverlapIndex *index, const char *prob
     if (length > ROW_WIDTH - 1)
         length = ROW_WIDTH - 1;
     int first = NO_ROW;
-    int node = 0;
+    int place = 0;
     bool whole_path = length > 0;
     for (int p = 0; p < length; ++p) {
         int c = letter_code(probe[p]);
-        int child = c < 0 ? NO_NODE : index->left[node].child[c];
-        if (child == NO_NODE) {
+        int next = c < 0 ? NO_NODE : child(index->left_links, place, p, c);
+        if (next == NO_NODE) {
             whole_path = false;
             break;
         }
-        node = child;
-        if (index->left[node].ends < first)
-            first = index->left[node].ends;
+        place = next;
+        if (index->left[place].ends < first)
+            first = index->left[place].ends;
     }
-    if (whole_path && index->left[node].below < first)
-        first = index->left[node].below;
+    if (whole_path && index->left[place].below < first)
+        first = index->left[place].below;
     if (first == NO_ROW)
         return end_of_content(index, false);
     extension[0] = table[first][0];
@@ -170,16 +204,15 @@ int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, ch
 {
     drop_first(probe);
     int length = oligo_length(probe);
-    int node = 0;
+    int place = 0;
     for (int p = 0; p < length; ++p) {
         int c = letter_code(probe[p]);
-        int child = c < 0 ? NO_NODE : index->right[node].child[c];
-        if (child == NO_NODE)
+        place = c < 0 ? NO_NODE : child(index->right_links, place, p, c);
+        if (place == NO_NODE)
             return end_of_content(index, false);
-        node = child;
     }
-    int equal = index->right[node].equal;
-    int longest = index->right[node].longest;
+    int equal = index->right[place].equal;
+    int longest = index->right[place].longest;
     if (longest != NO_ROW) {
         copy_letters_from(table[longest], length, extension);
         copy_letters_from(table[longest], 0, match);
@@ -197,10 +230,15 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
 {
     index->built = 0;
     index->rows = 0;
-    index->left_used = 1;
-    index->right_used = 1;
-    clear_left_node(&index->left[0]);
-    clear_right_node(&index->right[0]);
+    index->left_used = 0;
+    index->right_used = 0;
+    for (int place = 0; place < DIRECT_NODES; ++place) {
+        clear_left_node(&index->left[place]);
+        clear_right_node(&index->right[place]);
+    }
+    std::memset(index->left_links, 0, sizeof index->left_links[0] * DIRECT_LEAVES);
+    std::memset(index->right_links, 0, sizeof index->right_links[0] * DIRECT_LEAVES);
+
     int rows = 0;
     while (rows < JOINED_ROWS && table[rows][0] != EMPTY_MARK) {
         const char *row = table[rows];

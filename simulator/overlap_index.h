@@ -5,25 +5,27 @@
 
 #include "oligo.h"
 
-// Nodes of the trie over each row without its first letter (at most 15
-// letters per row), the root included.
-constexpr int LEFT_TRIE_NODES = 1 + JOINED_ROWS * (ROW_WIDTH - 1);
-// Nodes of the trie over whole rows (at most 16 letters per row).
-constexpr int RIGHT_TRIE_NODES = 1 + JOINED_ROWS * ROW_WIDTH;
+// The first levels of each trie are complete: a table of 16000 rows holds
+// nearly every prefix of up to 7 letters, so those nodes sit at computed
+// places (no links to follow) in arrays small enough to stay in cache.
+// Longer prefixes are linked nodes, made as rows need them.
+constexpr int DIRECT_DEPTH = 7;
+constexpr int DIRECT_NODES = ((1 << (2 * (DIRECT_DEPTH + 1))) - 1) / 3;  // prefixes of 0..7 letters
+constexpr int DIRECT_LEAVES = 1 << (2 * DIRECT_DEPTH);                   // prefixes of exactly 7
+// Linked nodes: one per letter beyond the seventh, at most, for every row.
+constexpr int LEFT_LINKED_NODES = JOINED_ROWS * (ROW_WIDTH - 1 - DIRECT_DEPTH);
+constexpr int RIGHT_LINKED_NODES = JOINED_ROWS * (ROW_WIDTH - DIRECT_DEPTH);
 
-// A node stands for the letters on the path from the root to it. Child 0
-// means no child (the root is nobody's child); a row index of JOINED_ROWS
-// means no row.
+// A node's place: 0 .. DIRECT_NODES-1 for the complete levels, from
+// DIRECT_NODES on for linked nodes. A row index of JOINED_ROWS means no row.
 struct LeftTrieNode {
-    int child[4];  // by letter, in "ACGT" order
-    int ends;      // first row whose letters after the first end at this node
-    int below;     // first row whose letters after the first pass through or end at this node
+    int ends;   // first row whose letters after the first end at this node
+    int below;  // first row whose letters after the first pass through or end at this node
 };
 
 struct RightTrieNode {
-    int child[4];
-    int equal;    // first row that ends at this node
-    int longest;  // the row a right search that reaches this node takes its extension from
+    int equal;           // first row that ends at this node
+    int longest;         // the row a right search that reaches this node takes its extension from
     int longest_length;  // letters of that row, 0 when there is none
 };
 
@@ -31,9 +33,13 @@ struct OverlapIndex {
     int built = 0;  // 1 when the tries answer for the table they were built over
     int rows = 0;   // rows of that table's content
     int left_used = 0;
-    int right_used = 0;
-    LeftTrieNode left[LEFT_TRIE_NODES];
-    RightTrieNode right[RIGHT_TRIE_NODES];
+    int right_used = 0;  // linked nodes made in each trie
+    LeftTrieNode left[DIRECT_NODES + LEFT_LINKED_NODES];
+    RightTrieNode right[DIRECT_NODES + RIGHT_LINKED_NODES];
+    // Children of the 7-letter nodes and of the linked nodes, as places, by
+    // letter in "ACGT" order; 0 for none.
+    int left_links[DIRECT_LEAVES + LEFT_LINKED_NODES][4];
+    int right_links[DIRECT_LEAVES + RIGHT_LINKED_NODES][4];
 };
 
 // Builds the index over the table's content (rows up to the first empty one,
