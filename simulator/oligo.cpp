@@ -27,14 +27,6 @@ int oligo_temp(const char *row)
     return sum;
 }
 
-int oligo_length(const char *cell)
-{
-    int n = 0;
-    while (n < ROW_WIDTH && cell[n] != EMPTY_MARK)
-        ++n;
-    return n;
-}
-
 int clear_chars(int count, char *buffer)
 {
     for (int i = 0; i < count; ++i)

@@ -2,6 +2,8 @@
 // the Wallace rule that sorts oligos by melting temperature.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 constexpr int ROW_WIDTH = 16;         // characters in one oligo row or cell
@@ -27,8 +29,29 @@ int nucleotide_temp(char c);
 // first empty mark or after the 16th character.
 int oligo_temp(const char *row);
 
-// Letters in a cell: up to its first empty mark, at most 16.
-int oligo_length(const char *cell);
+// Letters in a cell: up to its first empty mark, at most 16. Every search
+// step measures cells, so this finds the mark without a branch per letter:
+// in each half of the cell, a byte is flagged when it is zero, and the
+// lowest flag is the first empty mark (bytes in memory order, low first).
+inline int oligo_length(const char *cell)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::uint64_t half[2];
+    std::memcpy(half, cell, sizeof half);
+    for (int h = 0; h < 2; ++h) {
+        std::uint64_t zero = (half[h] - ones) & ~half[h] & highs;
+        if (zero != 0)
+            return 8 * h + __builtin_ctzll(zero) / 8;
+    }
+    return ROW_WIDTH;
+#else
+    int n = 0;
+    while (n < ROW_WIDTH && cell[n] != EMPTY_MARK)
+        ++n;
+    return n;
+#endif
+}
 
 int clear_chars(int count, char *buffer);
 
