@@ -21,12 +21,14 @@ constexpr int RIGHT_LINKED_NODES = JOINED_ROWS * (ROW_WIDTH - DIRECT_DEPTH);
 struct LeftTrieNode {
     int ends;   // first row whose letters after the first end at this node
     int below;  // first row whose letters after the first pass through or end at this node
+    int tail;   // when one string lies below: its first row, and the node has no children
 };
 
 struct RightTrieNode {
     int equal;           // first row that ends at this node
     int longest;         // the row a right search that reaches this node takes its extension from
     int longest_length;  // letters of that row, 0 when there is none
+    int tail;            // when one string lies below: its first row, and the node has no children
 };
 
 struct OverlapIndex {
@@ -40,6 +42,11 @@ struct OverlapIndex {
     // letter in "ACGT" order; 0 for none.
     int left_links[DIRECT_LEAVES + LEFT_LINKED_NODES][4];
     int right_links[DIRECT_LEAVES + RIGHT_LINKED_NODES][4];
+    // The rows' strings, sorted, while a trie is built.
+    char text[JOINED_ROWS][ROW_WIDTH];
+    int length[JOINED_ROWS];
+    int order[JOINED_ROWS];
+    int bucket_start[DIRECT_LEAVES + 1];
 };
 
 // Builds the index over the table's content (rows up to the first empty one,
