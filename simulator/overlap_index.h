@@ -1,52 +1,58 @@
 // Index over the joined table that answers the overlap searches in time that
-// does not grow with the table: two letter tries over the rows, each node
-// carrying the row that the scan would settle on there.
+// does not grow with the table: the first seven letters of every row lead to
+// a node that carries the row the scan would settle on, and the few rows
+// that share seven letters are looked at one by one beyond them.
 #pragma once
 
 #include "oligo.h"
 
-// The first levels of each trie are complete: a table of 16000 rows holds
-// nearly every prefix of up to 7 letters, so those nodes sit at computed
-// places (no links to follow) in arrays small enough to stay in cache.
-// Longer prefixes are linked nodes, made as rows need them.
-constexpr int DIRECT_DEPTH = 7;
-constexpr int DIRECT_NODES = ((1 << (2 * (DIRECT_DEPTH + 1))) - 1) / 3;  // prefixes of 0..7 letters
-constexpr int DIRECT_LEAVES = 1 << (2 * DIRECT_DEPTH);                   // prefixes of exactly 7
-// Linked nodes: one per letter beyond the seventh, at most, for every row.
-constexpr int LEFT_LINKED_NODES = JOINED_ROWS * (ROW_WIDTH - 1 - DIRECT_DEPTH);
-constexpr int RIGHT_LINKED_NODES = JOINED_ROWS * (ROW_WIDTH - DIRECT_DEPTH);
+constexpr int PREFIX_LETTERS = 7;
+// Nodes for every prefix of 0..7 letters, level by level: the node of the
+// prefix with code c (two bits a letter, the first highest) and d letters is
+// at (4^d - 1) / 3 + c.
+constexpr int PREFIX_NODES = ((1 << (2 * (PREFIX_LETTERS + 1))) - 1) / 3;
+constexpr int BUCKETS = 1 << (2 * PREFIX_LETTERS);  // prefixes of exactly 7 letters
 
-// A node's place: 0 .. DIRECT_NODES-1 for the complete levels, from
-// DIRECT_NODES on for linked nodes. A row index of JOINED_ROWS means no row.
-struct LeftTrieNode {
-    int ends;   // first row whose letters after the first end at this node
-    int below;  // first row whose letters after the first pass through or end at this node
-    int tail;   // when one string lies below: its first row, and the node has no children
+// The row index JOINED_ROWS means no row.
+struct LeftNode {
+    int ends;   // first row whose letters after the first are exactly this prefix
+    int below;  // first row whose letters after the first begin with it
 };
 
-struct RightTrieNode {
-    int equal;           // first row that ends at this node
-    int longest;         // the row a right search that reaches this node takes its extension from
+struct RightNode {
+    int equal;           // first row that is exactly this prefix
+    int longest;         // the row a right search for this prefix takes its extension from
     int longest_length;  // letters of that row, 0 when there is none
-    int tail;            // when one string lies below: its first row, and the node has no children
+};
+
+// A row whose string (the whole row, or the row without its first letter)
+// is longer than seven letters, kept in the bucket of its first seven: the
+// string itself, with empty marks after it, its length, its row, and the
+// next string of the bucket.
+struct LongString {
+    char text[ROW_WIDTH];
+    int length;
+    int row;
+    int next;  // -1 after the bucket's last
+};
+
+// Each bucket lists its long strings in table order. It holds each string
+// once, at its first row, as far as the first few strings of the bucket
+// show: a later equal row never wins a search, so repeats only cost time.
+struct Buckets {
+    int first[BUCKETS];  // -1 for an empty bucket
+    int last[BUCKETS];
+    int used;
+    LongString entry[JOINED_ROWS];
 };
 
 struct OverlapIndex {
-    int built = 0;  // 1 when the tries answer for the table they were built over
+    int built = 0;  // 1 when the index answers for the table it was built over
     int rows = 0;   // rows of that table's content
-    int left_used = 0;
-    int right_used = 0;  // linked nodes made in each trie
-    LeftTrieNode left[DIRECT_NODES + LEFT_LINKED_NODES];
-    RightTrieNode right[DIRECT_NODES + RIGHT_LINKED_NODES];
-    // Children of the 7-letter nodes and of the linked nodes, as places, by
-    // letter in "ACGT" order; 0 for none.
-    int left_links[DIRECT_LEAVES + LEFT_LINKED_NODES][4];
-    int right_links[DIRECT_LEAVES + RIGHT_LINKED_NODES][4];
-    // The rows' strings, sorted, while a trie is built.
-    char text[JOINED_ROWS][ROW_WIDTH];
-    int length[JOINED_ROWS];
-    int order[JOINED_ROWS];
-    int bucket_start[DIRECT_LEAVES + 1];
+    LeftNode left[PREFIX_NODES];
+    RightNode right[PREFIX_NODES];
+    Buckets left_long;   // rows without their first letter
+    Buckets right_long;  // whole rows
 };
 
 // Builds the index over the table's content (rows up to the first empty one,
