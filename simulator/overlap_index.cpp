@@ -70,33 +70,36 @@ struct LetterCodes {
 };
 const LetterCodes LETTER_CODES;
 
-int letter_code(char c)
+inline int letter_code(char c)
 {
     return LETTER_CODES.code[static_cast<unsigned char>(c)];
 }
 
-int least(int a, int b)
+inline int least(int a, int b)
 {
     return a < b ? a : b;
 }
 
-constexpr int level_start(int depth)
+// Place of the first node of each level, and the bits of a prefix of each
+// length in packed codes.
+constexpr int LEVEL_START[PREFIX_LETTERS + 1] = {0, 1, 5, 21, 85, 341, 1365, 5461};
+constexpr unsigned PREFIX_BITS[PREFIX_LETTERS + 1] = {0x0, 0x3, 0xF, 0x3F, 0xFF, 0x3FF, 0xFFF, 0x3FFF};
+
+int level_start(int depth)
 {
-    return ((1 << (2 * depth)) - 1) / 3;
+    return LEVEL_START[depth];
 }
 
 // Strings are handled as two 8-byte halves, low byte first, so that making
 // and comparing them takes no branch per letter: their lengths vary from row
 // to row, and every such branch would be mispredicted.
-constexpr std::uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
 constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
 
 struct Halves {
     std::uint64_t low, high;
 };
 
-Halves halves_of(const char *text)
+inline Halves halves_of(const char *text)
 {
     Halves h;
     std::memcpy(&h.low, text, sizeof h.low);
@@ -105,90 +108,144 @@ Halves halves_of(const char *text)
 }
 
 // The first `letters` bytes of a half: 0 to 8, and more than 8 for all.
-std::uint64_t first_bytes(int letters)
+inline std::uint64_t first_bytes(int letters)
 {
     int bits = 8 * (letters < 0 ? 0 : letters > 8 ? 8 : letters);
     return bits == 0 ? 0 : ~0ULL >> (64 - bits);
 }
 
 // The first `letters` bytes of a string, the rest cleared.
-Halves cut(Halves h, int letters)
+inline Halves cut(Halves h, int letters)
 {
     return {h.low & first_bytes(letters), h.high & first_bytes(letters - 8)};
 }
 
-bool same(Halves a, Halves b)
+inline bool same(Halves a, Halves b)
 {
     return a.low == b.low && a.high == b.high;
 }
 
-// The high bit of each byte of x that is zero.
-std::uint64_t zero_bytes(std::uint64_t x)
+// The code of every byte of a half, one a byte: ((b >> 1) ^ (b >> 2)) & 3
+// maps A, C, G, T to 0, 1, 2, 3.
+std::uint64_t byte_codes(std::uint64_t x)
 {
-    return ~(((x & LOW_BITS) + LOW_BITS) | x) & HIGH_BITS;
+    return ((x >> 1) ^ (x >> 2)) & (EVERY_BYTE * 3);
 }
 
-// The high bit of each byte that holds a nucleotide letter.
-std::uint64_t nucleotide_bytes(std::uint64_t x)
+// Whether every byte of a half is the nucleotide its code stands for: the
+// code's letter is 'A' + 2c, plus 2 more from G on and 11 more for T.
+bool all_nucleotides(std::uint64_t x, std::uint64_t kept)
 {
-    return zero_bytes(x ^ (EVERY_BYTE * 'A')) | zero_bytes(x ^ (EVERY_BYTE * 'C')) |
-           zero_bytes(x ^ (EVERY_BYTE * 'G')) | zero_bytes(x ^ (EVERY_BYTE * 'T'));
+    std::uint64_t c = byte_codes(x);
+    std::uint64_t from_g = (c >> 1) & EVERY_BYTE;
+    std::uint64_t t = from_g & c;
+    std::uint64_t letters = EVERY_BYTE * 'A' + 2 * c + 2 * from_g + 11 * t;
+    return ((letters ^ x) & kept) == 0;
 }
 
-// Codes of a string's first eight letters, one a byte, the first lowest.
-std::uint64_t letter_codes(Halves h)
+// Codes of a string's first eight letters packed two bits each, the first
+// lowest: ((b >> 1) ^ (b >> 2)) & 3 maps A, C, G, T to 0, 1, 2, 3 in every
+// byte at once, and three folds bring the bytes' codes together. A prefix of
+// d letters is then the low 2d bits, with nothing to carry from letter to
+// letter.
+unsigned packed_codes(Halves h)
 {
-    return ((h.low >> 1) ^ (h.low >> 2)) & (EVERY_BYTE * 3);
+    std::uint64_t codes = byte_codes(h.low);
+    codes = (codes | (codes >> 6)) & 0x000F000F000F000FULL;
+    codes = (codes | (codes >> 12)) & 0x000000FF000000FFULL;
+    codes = (codes | (codes >> 24)) & 0xFFFFULL;
+    return static_cast<unsigned>(codes);
 }
 
-// Node places of the prefixes of 0..7 letters of the letters in `codes`,
-// taken from the letter at `from` on.
-void prefix_places(std::uint64_t codes, int from, int *place)
+// Node place of the prefix of `depth` letters of the packed letters.
+int place_of(unsigned packed, int depth)
 {
-    int code = 0;
-    place[0] = 0;
-    for (int d = 1; d <= PREFIX_LETTERS; ++d) {
-        code = code * LETTERS + static_cast<int>((codes >> (8 * (d - 1 + from))) & 3);
-        place[d] = level_start(d) + code;
-    }
+    return LEVEL_START[depth] + static_cast<int>(packed & PREFIX_BITS[depth]);
 }
 
-int bucket_of(const int *place)
+int bucket_of(unsigned packed)
 {
-    return place[PREFIX_LETTERS] - level_start(PREFIX_LETTERS);
+    return static_cast<int>(packed & PREFIX_BITS[PREFIX_LETTERS]);
 }
 
 void clear_nodes(OverlapIndex *index)
 {
     for (int place = 0; place < PREFIX_NODES; ++place) {
         index->left[place] = {NO_ROW, NO_ROW};
-        index->right[place] = {NO_ROW, NO_ROW, 0};
+        index->right[place] = {NO_ROW, 0};
     }
 }
 
-// The row as the scan meets it, at every node of its first seven letters
-// (`place`, valid up to the row's length). The nodes lie apart in memory and
-// their tests go either way, so they are updated by selection rather than by
-// branches: that lets the loads of all eight nodes run at once.
-void enter_right(OverlapIndex *index, int row, int length, const int *place)
+constexpr unsigned HELD_STOPPED = 0x80000000u;
+
+unsigned held_score(int row, int length)
 {
-    for (int d = 0; d <= least(length, PREFIX_LETTERS); ++d) {
-        RightNode &node = index->right[place[d]];
-        bool ends_here = d == length;
-        bool held = !ends_here && node.equal == NO_ROW && length > node.longest_length;
-        node.equal = ends_here ? least(node.equal, row) : node.equal;
-        node.longest = held ? row : node.longest;
-        node.longest_length = held ? length : node.longest_length;
+    return (static_cast<unsigned>(length) << 16) | (0xFFFFu - static_cast<unsigned>(row));
+}
+
+int held_row(unsigned held)
+{
+    return (held & 0x7FFFFFFFu) == 0 ? NO_ROW : static_cast<int>(0xFFFFu - (held & 0xFFFFu));
+}
+
+void hold(OverlapIndex *index, unsigned packed, int depth, unsigned score)
+{
+    RightNode &node = index->right[place_of(packed, depth)];
+    node.held = node.held > score ? node.held : score;
+}
+
+// The row as the scan meets it, at every node of its first seven letters: it
+// becomes the held row where it scores higher, and at the node where it ends
+// it is the equal row and stops the holding. Rows come in table order, so a
+// later row as long scores lower and the earlier one stays.
+void enter_right(OverlapIndex *index, int row, int length, unsigned packed)
+{
+    unsigned score = held_score(row, length);
+    if (length > PREFIX_LETTERS) {
+        // Nearly every row: all eight nodes lie above its end. Written out,
+        // so that each node's place is a constant and an and.
+        hold(index, packed, 0, score);
+        hold(index, packed, 1, score);
+        hold(index, packed, 2, score);
+        hold(index, packed, 3, score);
+        hold(index, packed, 4, score);
+        hold(index, packed, 5, score);
+        hold(index, packed, 6, score);
+        hold(index, packed, 7, score);
+        return;
     }
+    for (int d = 0; d < length; ++d)
+        hold(index, packed, d, score);
+    RightNode &end = index->right[place_of(packed, length)];
+    end.equal = least(end.equal, row);
+    end.held |= HELD_STOPPED;
 }
 
 // Rows come in table order, so the first to reach a node is the least.
-void enter_left(OverlapIndex *index, int row, int length, const int *place)
+void pass(OverlapIndex *index, unsigned packed, int depth, int row)
 {
-    for (int d = 1; d <= least(length, PREFIX_LETTERS); ++d) {
-        LeftNode &node = index->left[place[d]];
-        node.below = least(node.below, row);
-        node.ends = d == length ? least(node.ends, row) : node.ends;
+    LeftNode &node = index->left[place_of(packed, depth)];
+    node.below = least(node.below, row);
+}
+
+void enter_left(OverlapIndex *index, int row, int length, unsigned packed)
+{
+    if (length > PREFIX_LETTERS) {
+        pass(index, packed, 1, row);
+        pass(index, packed, 2, row);
+        pass(index, packed, 3, row);
+        pass(index, packed, 4, row);
+        pass(index, packed, 5, row);
+        pass(index, packed, 6, row);
+        pass(index, packed, 7, row);
+        return;
+    }
+    for (int d = 1; d < length; ++d)
+        pass(index, packed, d, row);
+    if (length > 0) {
+        LeftNode &end = index->left[place_of(packed, length)];
+        end.below = least(end.below, row);
+        end.ends = least(end.ends, row);
     }
 }
 
@@ -252,7 +309,7 @@ int find_left(const OligoRow *table, const OverlapIndex *index, const char *prob
         int c = letter_code(probe[d - 1]);
         if (c < 0)
             break;  // no row's letters go on past a foreign one
-        code = code * LETTERS + c;
+        code |= c << (2 * (d - 1));
         first = least(first, index->left[level_start(d) + code].ends);
     }
     if (d > length && length > 0) {
@@ -284,13 +341,13 @@ int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, ch
         int c = letter_code(probe[d]);
         if (c < 0)
             return end_of_content(index, false);
-        code = code * LETTERS + c;
+        code |= c << (2 * d);
     }
     int equal = NO_ROW, longest = NO_ROW;
     if (length <= PREFIX_LETTERS) {
         const RightNode &node = index->right[level_start(length) + code];
         equal = node.equal;
-        longest = node.longest;
+        longest = held_row(node.held);
     } else {
         Halves q = cut(halves_of(probe), length);
         int longest_length = 0;
@@ -332,21 +389,17 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
     for (; rows < JOINED_ROWS && table[rows][0] != EMPTY_MARK; ++rows) {
         int length = oligo_length(table[rows]);
         Halves text = cut(halves_of(table[rows]), length);
-        if ((~nucleotide_bytes(text.low) & first_bytes(length) & HIGH_BITS) != 0 ||
-            (~nucleotide_bytes(text.high) & first_bytes(length - 8) & HIGH_BITS) != 0)
+        if (!all_nucleotides(text.low, first_bytes(length)) || !all_nucleotides(text.high, first_bytes(length - 8)))
             return -1;
         // The right search looks at whole rows, the left at rows less their
         // first letter.
-        std::uint64_t codes = letter_codes(text);
-        int right_place[PREFIX_LETTERS + 1], left_place[PREFIX_LETTERS + 1];
-        prefix_places(codes, 0, right_place);
-        prefix_places(codes, 1, left_place);
-        enter_right(index, rows, length, right_place);
-        enter_left(index, rows, length - 1, left_place);
+        unsigned packed = packed_codes(text);
+        enter_right(index, rows, length, packed);
+        enter_left(index, rows, length - 1, packed >> 2);
         if (length > PREFIX_LETTERS)
-            add_long(&index->right_long, bucket_of(right_place), text, length, rows);
+            add_long(&index->right_long, bucket_of(packed), text, length, rows);
         if (length - 1 > PREFIX_LETTERS)
-            add_long(&index->left_long, bucket_of(left_place), {(text.low >> 8) | (text.high << 56), text.high >> 8},
+            add_long(&index->left_long, bucket_of(packed >> 2), {(text.low >> 8) | (text.high << 56), text.high >> 8},
                      length - 1, rows);
     }
     index->rows = rows;

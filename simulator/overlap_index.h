@@ -20,9 +20,12 @@ struct LeftNode {
 };
 
 struct RightNode {
-    int equal;           // first row that is exactly this prefix
-    int longest;         // the row a right search for this prefix takes its extension from
-    int longest_length;  // letters of that row, 0 when there is none
+    int equal;  // first row that is exactly this prefix
+    // The row a right search for this prefix takes its extension from, as
+    // (length << 16) | (0xFFFF - row), 0 for none, so that a longer row, or
+    // an earlier one as long, scores higher; the top bit is set once a row
+    // equal to the prefix has stopped the search from looking further.
+    unsigned held;
 };
 
 // A row whose string (the whole row, or the row without its first letter)
