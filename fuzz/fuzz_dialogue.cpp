@@ -4,10 +4,10 @@
 // them; it must end with one of the driver's exit statuses, 0 or -1.
 //
 // Keeping each run short: the chains are at most 40 letters, so a walk step
-// scans at most about a hundred rows and a repetition takes well under a
-// millisecond, and inputs asking for more than MAX_REPETITIONS repetitions
-// are skipped (decided by the program's own console reads, so the skipped
-// inputs are exactly those). Inputs naming a file outside the working
+// scans at most about a hundred rows and even a repetition whose walks go
+// all 5000 steps takes some tens of milliseconds instrumented; inputs asking
+// for more than MAX_REPETITIONS repetitions are skipped (decided by the
+// program's own console reads, so the skipped inputs are exactly those). Inputs naming a file outside the working
 // directory are skipped too: a device such as /dev/zero or a FIFO would make
 // the run wait on the device, which is no finding about the program.
 #include <fcntl.h>
