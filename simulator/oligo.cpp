@@ -29,8 +29,8 @@ int oligo_temp(const char *row)
 
 int clear_chars(int count, char *buffer)
 {
-    for (int i = 0; i < count; ++i)
-        buffer[i] = EMPTY_MARK;
+    if (count > 0)
+        std::memset(buffer, EMPTY_MARK, static_cast<std::size_t>(count));
     return 0;
 }
 

@@ -57,24 +57,6 @@ namespace {
 constexpr int NO_ROW = JOINED_ROWS;
 constexpr int LETTERS = 4;
 
-// Letter codes by table: a switch on random letters mispredicts at every step.
-struct LetterCodes {
-    signed char code[256];
-    LetterCodes()
-    {
-        for (signed char &c : code)
-            c = -1;
-        for (int i = 0; i < LETTERS; ++i)
-            code[static_cast<unsigned char>(NUCLEOTIDES[i])] = static_cast<signed char>(i);
-    }
-};
-const LetterCodes LETTER_CODES;
-
-inline int letter_code(char c)
-{
-    return LETTER_CODES.code[static_cast<unsigned char>(c)];
-}
-
 inline int least(int a, int b)
 {
     return a < b ? a : b;
@@ -84,11 +66,6 @@ inline int least(int a, int b)
 // length in packed codes.
 constexpr int LEVEL_START[PREFIX_LETTERS + 1] = {0, 1, 5, 21, 85, 341, 1365, 5461};
 constexpr unsigned PREFIX_BITS[PREFIX_LETTERS + 1] = {0x0, 0x3, 0xF, 0x3F, 0xFF, 0x3FF, 0xFFF, 0x3FFF};
-
-int level_start(int depth)
-{
-    return LEVEL_START[depth];
-}
 
 // Strings are handled as two 8-byte halves, low byte first, so that making
 // and comparing them takes no branch per letter: their lengths vary from row
@@ -132,15 +109,26 @@ std::uint64_t byte_codes(std::uint64_t x)
     return ((x >> 1) ^ (x >> 2)) & (EVERY_BYTE * 3);
 }
 
-// Whether every byte of a half is the nucleotide its code stands for: the
-// code's letter is 'A' + 2c, plus 2 more from G on and 11 more for T.
-bool all_nucleotides(std::uint64_t x, std::uint64_t kept)
+// Bytes of a half that are not the nucleotide their code stands for, nonzero
+// where they differ: the letter of code c is 'A' + 2c, plus 2 more from G on
+// and 11 more for T.
+std::uint64_t not_nucleotides(std::uint64_t x)
 {
     std::uint64_t c = byte_codes(x);
     std::uint64_t from_g = (c >> 1) & EVERY_BYTE;
-    std::uint64_t t = from_g & c;
-    std::uint64_t letters = EVERY_BYTE * 'A' + 2 * c + 2 * from_g + 11 * t;
-    return ((letters ^ x) & kept) == 0;
+    return (EVERY_BYTE * 'A' + 2 * c + 2 * from_g + 11 * (from_g & c)) ^ x;
+}
+
+bool all_nucleotides(std::uint64_t x, std::uint64_t kept)
+{
+    return (not_nucleotides(x) & kept) == 0;
+}
+
+// How many bytes of a half, from the first, are nucleotide letters.
+int leading_nucleotides(std::uint64_t x)
+{
+    std::uint64_t wrong = not_nucleotides(x);
+    return wrong == 0 ? 8 : __builtin_ctzll(wrong) / 8;
 }
 
 // Codes of a string's first eight letters packed two bits each, the first
@@ -280,14 +268,19 @@ void add_long(Buckets *buckets, int bucket, Halves text, int length, int row)
     buckets->last[bucket] = e;
 }
 
-// Empties `to` and copies the letters of `from`, skipping its first `skip`,
-// as the scan writes its outputs.
+// Empties `to` and copies the letters of `from`, skipping its first `skip`
+// (0 to 15), as the scan writes its outputs.
 void copy_letters_from(const char *from, int skip, char *to)
 {
-    clear_chars(ROW_WIDTH, to);
-    int n = oligo_length(from);
-    for (int i = skip; i < n; ++i)
-        to[i - skip] = from[i];
+    Halves h = cut(halves_of(from), oligo_length(from));
+    if (skip >= 8) {
+        h = {h.high, 0};
+        skip -= 8;
+    }
+    if (skip > 0)
+        h = {(h.low >> (8 * skip)) | (h.high << (64 - 8 * skip)), h.high >> (8 * skip)};
+    std::memcpy(to, &h.low, sizeof h.low);
+    std::memcpy(to + 8, &h.high, sizeof h.high);
 }
 
 // What the scan returns when it runs out of rows: -1 at an empty row, 0 when
@@ -302,22 +295,19 @@ int end_of_content(const OverlapIndex *index, bool found)
 int find_left(const OligoRow *table, const OverlapIndex *index, const char *probe, char *match, char *extension)
 {
     int length = least(oligo_length(probe), ROW_WIDTH - 1);
+    Halves q = cut(halves_of(probe), length);
+    unsigned code = packed_codes(q);
+    // No row's letters go on past a letter that is not a nucleotide.
+    int usable = least(least(length, PREFIX_LETTERS), leading_nucleotides(q.low));
     int first = NO_ROW;
-    int code = 0;
-    int d = 1;
-    for (; d <= least(length, PREFIX_LETTERS); ++d) {
-        int c = letter_code(probe[d - 1]);
-        if (c < 0)
-            break;  // no row's letters go on past a foreign one
-        code |= c << (2 * (d - 1));
-        first = least(first, index->left[level_start(d) + code].ends);
-    }
-    if (d > length && length > 0) {
-        first = least(first, index->left[level_start(length) + code].below);
-    } else if (d > PREFIX_LETTERS) {
-        Halves q = cut(halves_of(probe), length);
+    // Nodes above the shortest string in the table end no row.
+    for (int d = index->shortest_left > 1 ? index->shortest_left : 1; d <= usable; ++d)
+        first = least(first, index->left[place_of(code, d)].ends);
+    if (length > 0 && length <= PREFIX_LETTERS && usable == length) {
+        first = least(first, index->left[place_of(code, length)].below);
+    } else if (length > PREFIX_LETTERS && usable == PREFIX_LETTERS) {
         const Buckets &bucket = index->left_long;
-        for (int i = bucket.first[code]; i >= 0; i = bucket.entry[i].next) {
+        for (int i = bucket.first[bucket_of(code)]; i >= 0; i = bucket.entry[i].next) {
             const LongString &s = bucket.entry[i];
             if (same(cut(halves_of(s.text), length), cut(q, s.length))) {
                 first = least(first, s.row);
@@ -336,23 +326,19 @@ int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, ch
 {
     drop_first(probe);
     int length = oligo_length(probe);
-    int code = 0;
-    for (int d = 0; d < least(length, PREFIX_LETTERS); ++d) {
-        int c = letter_code(probe[d]);
-        if (c < 0)
-            return end_of_content(index, false);
-        code |= c << (2 * d);
-    }
+    Halves q = cut(halves_of(probe), length);
+    if (leading_nucleotides(q.low) < least(length, PREFIX_LETTERS))
+        return end_of_content(index, false);  // no row holds that letter
+    unsigned code = packed_codes(q);
     int equal = NO_ROW, longest = NO_ROW;
     if (length <= PREFIX_LETTERS) {
-        const RightNode &node = index->right[level_start(length) + code];
+        const RightNode &node = index->right[place_of(code, length)];
         equal = node.equal;
         longest = held_row(node.held);
     } else {
-        Halves q = cut(halves_of(probe), length);
         int longest_length = 0;
         const Buckets &bucket = index->right_long;
-        for (int i = bucket.first[code]; i >= 0; i = bucket.entry[i].next) {
+        for (int i = bucket.first[bucket_of(code)]; i >= 0; i = bucket.entry[i].next) {
             const LongString &s = bucket.entry[i];
             if (s.length == length && same(halves_of(s.text), q)) {
                 equal = s.row;
@@ -385,9 +371,11 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
     clear_buckets(&index->right_long);
     clear_buckets(&index->left_long);
 
+    index->shortest_left = ROW_WIDTH;
     int rows = 0;
     for (; rows < JOINED_ROWS && table[rows][0] != EMPTY_MARK; ++rows) {
         int length = oligo_length(table[rows]);
+        index->shortest_left = least(index->shortest_left, length - 1);
         Halves text = cut(halves_of(table[rows]), length);
         if (!all_nucleotides(text.low, first_bytes(length)) || !all_nucleotides(text.high, first_bytes(length - 8)))
             return -1;

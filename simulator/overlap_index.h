@@ -52,6 +52,7 @@ struct Buckets {
 struct OverlapIndex {
     int built = 0;  // 1 when the index answers for the table it was built over
     int rows = 0;   // rows of that table's content
+    int shortest_left = 0;  // fewest letters after the first in any row
     LeftNode left[PREFIX_NODES];
     RightNode right[PREFIX_NODES];
     Buckets left_long;   // rows without their first letter

@@ -49,25 +49,25 @@ int sequence_once(int repetition, int n, const OligoRow *joined, char *out, cons
     char seed[ROW_WIDTH];
     draw_seed(n, joined, seed);
 
-    char left[CHAIN_CAPACITY], right[CHAIN_CAPACITY];
-    clear_chars(CHAIN_CAPACITY, left);
-    clear_chars(CHAIN_CAPACITY, right);
-    walk_left(0, seed, joined, left, index);
-    if (left[0] == EMPTY_MARK) {
-        // Without a row that walks left the redraws could never end; with one
-        // they go on until it is drawn. Deciding this draws nothing, so the
-        // sequence of draws stays the same.
+    // A seed is kept once its left walk yields a letter, which its first
+    // step decides; seeds that fail it are redrawn without walking. Without
+    // a row that walks left the redraws could never end; with one they go on
+    // until it is drawn. Neither test draws anything, so the sequence of
+    // draws stays the same.
+    if (!row_walks_left(joined, index, seed)) {
         if (!any_row_walks_left(n, joined, index))
             return -1;
-        for (unsigned long long tries = 0; left[0] == EMPTY_MARK; ++tries) {
+        for (unsigned long long tries = 0; !row_walks_left(joined, index, seed); ++tries) {
             if (tries == SEED_VALUES)
                 return -1;
             ++t;
             std::srand(static_cast<unsigned>(t));
             draw_seed(n, joined, seed);
-            walk_left(0, seed, joined, left, index);
         }
     }
+    // Each walk clears its own buffer.
+    char left[CHAIN_CAPACITY], right[CHAIN_CAPACITY];
+    walk_left(0, seed, joined, left, index);
     walk_right(0, seed, joined, right, index);
     assemble(seed, left, right, out);
     return 0;
