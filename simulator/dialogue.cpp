@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "join.h"
 #include "library.h"
+#include "overlap_index.h"
 #include "work_area.h"
 #include "results.h"
 
@@ -81,7 +82,15 @@ int join_stage(WorkArea &area)
     return CONTINUE;
 }
 
-int run(WorkArea &area)
+// The table never changes after the join, so its index is built once here.
+void index_joined_table(WorkArea &area, int search)
+{
+    area.search_index = nullptr;
+    if (search == SEARCH_BY_INDEX && build_overlap_index(area.joined, &area.index) != -1)
+        area.search_index = &area.index;
+}
+
+int run(WorkArea &area, int search)
 {
     std::printf("\n\t\tOligonucleide library generator of %d and %d C\n\t\t\twith positive errors\n", TARGET_LOW,
                 TARGET_HIGH);
@@ -114,16 +123,18 @@ int run(WorkArea &area)
         status = error_stage(area);
     if (status == CONTINUE)
         status = join_stage(area);
-    if (status == CONTINUE)
+    if (status == CONTINUE) {
+        index_joined_table(area, search);
         status = run_repetitions(area);
+    }
     return status;
 }
 
 }  // namespace
 
-int run_dialogue()
+int run_dialogue(int search)
 {
     // Value-initialised: every table and buffer starts empty.
     std::unique_ptr<WorkArea> area(new WorkArea());
-    return run(*area);
+    return run(*area, search);
 }

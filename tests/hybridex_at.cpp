@@ -1,6 +1,8 @@
 // hybridex with its clock fixed at argv[1] seconds, so that a run's output is
-// the same every time.
+// the same every time; with "scan" as argv[2] its searches scan the table
+// instead of using the index.
 #include <cstdlib>
+#include <cstring>
 
 #include "clock.h"
 #include "dialogue.h"
@@ -9,5 +11,6 @@ int main(int argc, char **argv)
 {
     if (argc > 1)
         clock_fix(std::strtoll(argv[1], nullptr, 10));
-    return run_dialogue();
+    bool scan = argc > 2 && std::strcmp(argv[2], "scan") == 0;
+    return run_dialogue(scan ? SEARCH_BY_SCAN : SEARCH_BY_INDEX);
 }

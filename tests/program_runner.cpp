@@ -2,6 +2,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ ProgramRun run_program(const std::vector<std::string> &argv, const std::string &
 
     int out[2];
     if (pipe(out) != 0)
-        return {"pipe failed", -1};
+        return {"pipe failed", -1, 0};
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(input_path.c_str(), O_RDONLY);
@@ -43,14 +44,16 @@ ProgramRun run_program(const std::vector<std::string> &argv, const std::string &
         _exit(127);
     }
     close(out[1]);
-    ProgramRun run{{}, -1};
+    ProgramRun run{{}, -1, 0};
     char buffer[65536];
     ssize_t got;
     while ((got = read(out[0], buffer, sizeof buffer)) > 0)
         run.out.append(buffer, static_cast<size_t>(got));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.max_rss_kb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

@@ -8,6 +8,7 @@
 struct ProgramRun {
     std::string out;  // every byte written to standard output
     int status;       // exit status as the shell sees it; 128 + signal when killed
+    long max_rss_kb = 0;  // peak resident memory of the program, in kilobytes
 };
 
 // Runs `argv` in `dir` with `input` as standard input (closed after it), and

@@ -106,3 +106,35 @@ TEST_F(Run, ATableWithNoRowToWalkLeftAbortsTheSequencing)
 }
 
 }  // namespace
+
+namespace {
+
+// The index must answer every search as the scan does, so a whole run gives
+// the same bytes either way: on a small chain, and on the largest table a run
+// makes (5000 letters, 99 % errors, about 16 500 rows).
+TEST_F(Run, IndexAndScanGiveTheSameRun)
+{
+    write_file(dir.file("chain5000.txt"), sample("chain5000.txt"));
+    for (const char *input : {"chain61.txt 30 3\n\n\n", "chain61.txt 0 2\n\n\n", "chain5000.txt 99 4\n\n\n",
+                              "chain5000.txt 10 2\n\n\n"}) {
+        SCOPED_TRACE(input);
+        ProgramRun scanned = run_program({HYBRIDEX_AT, CLOCK, "scan"}, input, dir.path());
+        std::string scanned_results = results();
+        ProgramRun indexed = hybridex(input);
+        EXPECT_EQ(indexed.out, scanned.out);
+        EXPECT_EQ(indexed.status, scanned.status);
+        EXPECT_EQ(results(), scanned_results);
+        EXPECT_NE(scanned_results, "");
+    }
+}
+
+TEST_F(Run, ALongRunOnTheLargestTableStaysSmall)
+{
+    write_file(dir.file("chain5000.txt"), sample("chain5000.txt"));
+    ProgramRun run = hybridex("chain5000.txt 99 1000\n\n\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Compatibility[1000]: "), std::string::npos);
+    EXPECT_LT(run.max_rss_kb, 64 * 1024);
+}
+
+}  // namespace
