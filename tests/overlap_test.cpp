@@ -8,18 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "oligo_fixtures.h"
 
-// A 16-character cell holding `text`; a 16-letter text leaves no empty mark.
-struct Cell {
-    char c[ROW_WIDTH];
-    explicit Cell(const std::string &text = "")
-    {
-        std::memset(c, EMPTY_MARK, ROW_WIDTH);
-        for (size_t i = 0; i < text.size() && i < ROW_WIDTH; ++i)
-            c[i] = text[i];
-    }
-};
+namespace {
 
 // All 16 characters of a cell, so that stray bytes after the text show.
 std::string raw(const char *cell)
@@ -32,15 +23,6 @@ std::string padded(const std::string &text)
     std::string s = text;
     s.resize(ROW_WIDTH, EMPTY_MARK);
     return s;
-}
-
-// A joined table of exactly 20000 rows, empty but for the given ones.
-std::unique_ptr<OligoRow[]> make_table(const std::vector<std::string> &rows)
-{
-    std::unique_ptr<OligoRow[]> table(new OligoRow[JOINED_ROWS]());
-    for (size_t r = 0; r < rows.size(); ++r)
-        std::memcpy(table[r], Cell(rows[r]).c, ROW_WIDTH);
-    return table;
 }
 
 const std::string FULL = "ACGTACGTACGTACGT";  // 16 letters, no empty mark

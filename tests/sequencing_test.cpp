@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "oligo_fixtures.h"
 #include "oligo.h"
 #include "results.h"
 #include "sequencing.h"
@@ -13,13 +14,9 @@
 namespace {
 
 struct Table {
-    OligoRow rows[JOINED_ROWS] = {};
-    int n = 0;
-    explicit Table(const std::vector<std::string> &oligos)
-    {
-        for (const std::string &o : oligos)
-            std::memcpy(rows[n++], o.data(), o.size());
-    }
+    std::unique_ptr<OligoRow[]> rows;
+    int n;
+    explicit Table(const std::vector<std::string> &oligos) : rows(make_table(oligos)), n(static_cast<int>(oligos.size())) {}
 };
 
 class SequenceOnce : public ::testing::Test {
@@ -38,7 +35,7 @@ TEST_F(SequenceOnce, RedrawsUntilTheOnlyRowThatWalksLeft)
         clock_fix(t);
         for (int repetition : {0, 3}) {
             std::memset(out, 0, sizeof out);
-            ASSERT_EQ(sequence_once(repetition, table.n, table.rows, out), 0) << t;
+            ASSERT_EQ(sequence_once(repetition, table.n, table.rows.get(), out), 0) << t;
             ASSERT_STREQ(out, "TACGT") << t;
         }
     }
@@ -60,7 +57,7 @@ TEST_F(SequenceOnce, FirstDrawIsTheSeedWhenItWalksLeft)
         int r = std::rand() % table.n;
         if (expected[r] == nullptr)
             continue;
-        ASSERT_EQ(sequence_once(2, table.n, table.rows, out), 0);
+        ASSERT_EQ(sequence_once(2, table.n, table.rows.get(), out), 0);
         EXPECT_STREQ(out, expected[r]) << "time " << t << " row " << r;
         std::memset(out, 0, sizeof out);
         ++seen;
@@ -72,11 +69,11 @@ TEST_F(SequenceOnce, GivesUpOnlyWhenNoRowWalksLeft)
 {
     clock_fix(77);
     Table none({"ACGT", "TTTA"});
-    EXPECT_EQ(sequence_once(0, none.n, none.rows, out), -1);
+    EXPECT_EQ(sequence_once(0, none.n, none.rows.get(), out), -1);
     EXPECT_EQ(out[0], '\0');
     Table single({"ACGT"});
-    EXPECT_EQ(sequence_once(0, single.n, single.rows, out), -1);
-    EXPECT_EQ(sequence_once(0, 0, single.rows, out), -1);
+    EXPECT_EQ(sequence_once(0, single.n, single.rows.get(), out), -1);
+    EXPECT_EQ(sequence_once(0, 0, single.rows.get(), out), -1);
 }
 
 TEST(Compatibility, ComparesPositionsAsTheyStand)

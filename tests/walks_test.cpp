@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "oligo_fixtures.h"
+
 namespace {
 
 constexpr int GUARD = 16;
@@ -42,24 +44,6 @@ struct Buffer {
         return std::string(bytes.data() + CHAIN_CAPACITY, GUARD) == std::string(GUARD, GUARD_BYTE);
     }
 };
-
-struct Cell {
-    char c[ROW_WIDTH];
-    explicit Cell(const std::string &text = "")
-    {
-        std::memset(c, EMPTY_MARK, ROW_WIDTH);
-        for (size_t i = 0; i < text.size() && i < ROW_WIDTH; ++i)
-            c[i] = text[i];
-    }
-};
-
-std::unique_ptr<OligoRow[]> make_table(const std::vector<std::string> &rows)
-{
-    std::unique_ptr<OligoRow[]> table(new OligoRow[JOINED_ROWS]());
-    for (size_t r = 0; r < rows.size(); ++r)
-        std::memcpy(table[r], Cell(rows[r]).c, ROW_WIDTH);
-    return table;
-}
 
 TEST(Walks, LeftAndRightFromSeedThenAssemble)
 {
