@@ -17,16 +17,25 @@ int append_oligo(int position, const char *cell, char *buffer)
     return position;
 }
 
-int walk_left(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index)
+namespace {
+
+// Every walk starts from a copy of the seed, empty cells and an empty buffer.
+// Returns false for a start position outside the buffer.
+bool start_walk(int position, const char *seed, char *probe, char *match, char *extension, char *buffer)
 {
-    char probe[ROW_WIDTH];
-    char match[ROW_WIDTH];
-    char extension[ROW_WIDTH];
     copy_cell(seed, probe);
     clear_chars(ROW_WIDTH, match);
     clear_chars(ROW_WIDTH, extension);
     clear_chars(CHAIN_CAPACITY, buffer);
-    if (position < 0 || position > CHAIN_CAPACITY)
+    return position >= 0 && position <= CHAIN_CAPACITY;
+}
+
+}  // namespace
+
+int walk_left(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index)
+{
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    if (!start_walk(position, seed, probe, match, extension, buffer))
         return -1;
 
     for (int step = 0; step < MAX_STEPS; ++step) {
@@ -42,14 +51,8 @@ int walk_left(int position, const char *seed, const OligoRow *table, char *buffe
 
 int walk_right(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index)
 {
-    char probe[ROW_WIDTH];
-    char match[ROW_WIDTH];
-    char extension[ROW_WIDTH];
-    copy_cell(seed, probe);
-    clear_chars(ROW_WIDTH, match);
-    clear_chars(ROW_WIDTH, extension);
-    clear_chars(CHAIN_CAPACITY, buffer);
-    if (position < 0 || position > CHAIN_CAPACITY)
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    if (!start_walk(position, seed, probe, match, extension, buffer))
         return -1;
 
     for (int step = 0; step < MAX_STEPS; ++step) {
