@@ -11,8 +11,8 @@
 #include "join.h"
 #include "library.h"
 #include "overlap_index.h"
-#include "work_area.h"
 #include "results.h"
+#include "work_area.h"
 
 namespace {
 
