@@ -14,17 +14,25 @@ bool is_nucleotide(int c)
     return c == 'A' || c == 'C' || c == 'G' || c == 'T';
 }
 
+// How far the reader looks for the header's end and then for the word: an
+// endless device such as /dev/zero has neither, and a chain file with more
+// than 64 MiB before its chain is not one.
+constexpr long LOOK_AHEAD = 64L << 20;
+
 // Letters of the word after the header line. A file that ends before its
 // first line break has no header and so no chain.
 int take_chain(std::FILE *file, char *chain)
 {
+    long looked = 0;
     int c;
     do
         c = std::getc(file);
-    while (c != EOF && c != '\n');
+    while (c != EOF && c != '\n' && ++looked < LOOK_AHEAD);
+    if (c != '\n')
+        return 0;
     do
         c = std::getc(file);
-    while (c != EOF && std::isspace(c));
+    while (c != EOF && std::isspace(c) && ++looked < LOOK_AHEAD);
 
     // Only the leading run counts, so reading stops at its end: the rest of a
     // long word is never loaded.

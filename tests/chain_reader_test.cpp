@@ -67,4 +67,13 @@ TEST_F(ReadChain, RefusesWhatCannotBeRead)
     EXPECT_EQ(read_chain(dir.path().c_str(), chain), -1) << "a directory is not a chain file";
 }
 
+TEST_F(ReadChain, GivesUpOnAnEndlessHeader)
+{
+    // /dev/zero never ends its first line: the reader stops looking after
+    // 64 MiB and finds no chain rather than reading forever.
+    std::memset(chain, 'x', sizeof chain);
+    EXPECT_EQ(read_chain("/dev/zero", chain), 0);
+    EXPECT_EQ(chain[0], '\0');
+}
+
 }  // namespace

@@ -7,15 +7,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -54,64 +49,6 @@ std::vector<std::string> entries(const std::string &dir)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A run measured as it ends: its peak memory and how long it took. The
-// optional file size limit makes writes past it fail with EFBIG (the signal
-// that would otherwise kill the program is ignored), as on a full disk.
-struct MeasuredRun {
-    ProgramRun run;
-    long max_rss_kb;
-    double seconds;
-};
-
-MeasuredRun run_measured(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
-                         long file_size_limit = -1, unsigned limit_seconds = 60)
-{
-    std::string input_path = dir + "/.stdin";
-    write_file(input_path, input);
-    int out[2];
-    if (pipe(out) != 0)
-        return {{"pipe failed", -1}, 0, 0};
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(input_path.c_str(), O_RDONLY);
-        unlink(input_path.c_str());
-        if (in < 0 || chdir(dir.c_str()) != 0)
-            _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in);
-        close(out[0]);
-        close(out[1]);
-        if (file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored across exec
-            struct rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        alarm(limit_seconds);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    MeasuredRun measured{{{}, -1}, 0, 0};
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        measured.run.out.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measured.max_rss_kb = usage.ru_maxrss;
-    measured.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return measured;
 }
 
 // ---- chain files of every kind, read by the real program ----
@@ -200,17 +137,17 @@ void write_sparse_file(const std::string &path, long size)
 }
 
 struct SizedRuns {
-    MeasuredRun small;
-    MeasuredRun large;
+    ProgramRun small;
+    ProgramRun large;
 };
 
 SizedRuns run_sizes(void (*writer)(const std::string &, long), const ScratchDir &dir)
 {
     SizedRuns runs;
     writer(dir.file("chain"), 10 * MEGABYTE);
-    runs.small = run_measured({HYBRIDEX}, "chain 99 1\n", dir.path());
+    runs.small = run_program({HYBRIDEX}, "chain 99 1\n", dir.path());
     writer(dir.file("chain"), 100 * MEGABYTE);
-    runs.large = run_measured({HYBRIDEX}, "chain 99 1\n", dir.path());
+    runs.large = run_program({HYBRIDEX}, "chain 99 1\n", dir.path());
     unlink(dir.file("chain").c_str());
     return runs;
 }
@@ -228,9 +165,9 @@ TEST(HugeChainFiles, AHundredMegabyteWordIsCutAtFiveThousandLetters)
 {
     ScratchDir dir;
     SizedRuns runs = run_sizes(write_one_word_file, dir);
-    for (const MeasuredRun *m : {&runs.small, &runs.large}) {
-        EXPECT_EQ(m->run.out, PROMPTS + reading("chain", 4950) + NO_LIBRARY);
-        EXPECT_EQ(m->run.status, 0);
+    for (const ProgramRun *m : {&runs.small, &runs.large}) {
+        EXPECT_EQ(m->out, PROMPTS + reading("chain", 4950) + NO_LIBRARY);
+        EXPECT_EQ(m->status, 0);
     }
     expect_small_memory(runs);
     // The rest of the word is never read, so ten times the file is no slower.
@@ -242,9 +179,9 @@ TEST(HugeChainFiles, AHundredMegabytesWithoutALineBreakAreReadOnceThrough)
 {
     ScratchDir dir;
     SizedRuns runs = run_sizes(write_sparse_file, dir);
-    for (const MeasuredRun *m : {&runs.small, &runs.large}) {
-        EXPECT_EQ(m->run.out, PROMPTS + reading("chain", 0) + NO_LIBRARY);
-        EXPECT_EQ(m->run.status, 0);
+    for (const ProgramRun *m : {&runs.small, &runs.large}) {
+        EXPECT_EQ(m->out, PROMPTS + reading("chain", 0) + NO_LIBRARY);
+        EXPECT_EQ(m->status, 0);
     }
     expect_small_memory(runs);
     // All of it is read looking for the header's end: time grows at most
@@ -347,10 +284,10 @@ TEST_P(ResultsFileFills, IsReportedAndEndsWith255)
     const WriteFault &c = GetParam();
     ScratchDir dir;
     write_file(dir.file("a.txt"), ALL_A_CHAIN);
-    MeasuredRun m = run_measured({HYBRIDEX}, "a.txt 0 1\n\n\n", dir.path(), c.limit, 30);
-    EXPECT_EQ(m.run.out, PROMPTS + reading("a.txt", 0) + ALL_A_STAGES + c.out_tail);
-    EXPECT_EQ(m.run.status, 255);
-    EXPECT_EQ(m.run.out.find("Press any key"), std::string::npos);
+    ProgramRun m = run_program({HYBRIDEX}, "a.txt 0 1\n\n\n", dir.path(), 30, c.limit);
+    EXPECT_EQ(m.out, PROMPTS + reading("a.txt", 0) + ALL_A_STAGES + c.out_tail);
+    EXPECT_EQ(m.status, 255);
+    EXPECT_EQ(m.out.find("Press any key"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("OligoLib.txt")),
               (all_a_entries(1) + ALL_A_SAVED_FILE).substr(0, static_cast<size_t>(c.limit)));
 }
@@ -371,10 +308,10 @@ TEST(ResultsFileFills, ExactlyEnoughRoomIsASuccess)
     ScratchDir dir;
     write_file(dir.file("a.txt"), ALL_A_CHAIN);
     long exact = ENTRY_BYTES + static_cast<long>(ALL_A_SAVED_FILE.size());
-    MeasuredRun m = run_measured({HYBRIDEX}, "a.txt 0 1\n\n\n", dir.path(), exact, 30);
-    EXPECT_EQ(m.run.out,
+    ProgramRun m = run_program({HYBRIDEX}, "a.txt 0 1\n\n\n", dir.path(), 30, exact);
+    EXPECT_EQ(m.out,
               PROMPTS + reading("a.txt", 0) + ALL_A_STAGES + all_a_repetitions(1) + ALL_A_SAVED + PRESS_ANY_KEY);
-    EXPECT_EQ(m.run.status, 0);
+    EXPECT_EQ(m.status, 0);
     EXPECT_EQ(read_file(dir.file("OligoLib.txt")), all_a_entries(1) + ALL_A_SAVED_FILE);
 }
 

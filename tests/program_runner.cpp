@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,7 +16,7 @@
 #include <sstream>
 
 ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
-                       unsigned limit_seconds)
+                       unsigned limit_seconds, long file_size_limit)
 {
     // Input goes through a file so that a program that stops reading early
     // cannot block the test on a full pipe.
@@ -24,6 +26,7 @@ ProgramRun run_program(const std::vector<std::string> &argv, const std::string &
     int out[2];
     if (pipe(out) != 0)
         return {"pipe failed", -1, 0};
+    auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(input_path.c_str(), O_RDONLY);
@@ -35,6 +38,11 @@ ProgramRun run_program(const std::vector<std::string> &argv, const std::string &
         close(in);
         close(out[0]);
         close(out[1]);
+        if (file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored across exec
+            struct rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
@@ -53,6 +61,7 @@ ProgramRun run_program(const std::vector<std::string> &argv, const std::string &
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.max_rss_kb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;

@@ -9,12 +9,15 @@ struct ProgramRun {
     std::string out;  // every byte written to standard output
     int status;       // exit status as the shell sees it; 128 + signal when killed
     long max_rss_kb = 0;  // peak resident memory of the program, in kilobytes
+    double seconds = 0;   // from start to end
 };
 
 // Runs `argv` in `dir` with `input` as standard input (closed after it), and
-// kills it after `limit_seconds`.
+// kills it after `limit_seconds`. A `file_size_limit` of 0 or more makes
+// writes past that many bytes fail with EFBIG, as on a full disk (the signal
+// that would otherwise kill the program is ignored).
 ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
-                       unsigned limit_seconds = 60);
+                       unsigned limit_seconds = 60, long file_size_limit = -1);
 
 // A fresh empty directory, removed with everything in it when the object dies.
 class ScratchDir {
