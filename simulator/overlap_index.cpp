@@ -367,6 +367,11 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
 {
     index->built = 0;
     index->rows = 0;
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    // The halves above take a cell's first byte as their lowest; elsewhere
+    // the searches scan.
+    return -1;
+#endif
     clear_nodes(index);
     clear_buckets(&index->right_long);
     clear_buckets(&index->left_long);
