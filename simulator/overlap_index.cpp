@@ -55,7 +55,6 @@
 namespace {
 
 constexpr int NO_ROW = JOINED_ROWS;
-constexpr int LETTERS = 4;
 
 inline int least(int a, int b)
 {
