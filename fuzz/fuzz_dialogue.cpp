@@ -7,9 +7,10 @@
 // scans at most about a hundred rows and even a repetition whose walks go
 // all 5000 steps takes some tens of milliseconds instrumented; inputs asking
 // for more than MAX_REPETITIONS repetitions are skipped (decided by the
-// program's own console reads, so the skipped inputs are exactly those). Inputs naming a file outside the working
-// directory are skipped too: a device such as /dev/zero or a FIFO would make
-// the run wait on the device, which is no finding about the program.
+// program's own console reads, so the skipped inputs are exactly those).
+// Inputs naming a file outside the working directory are skipped too: a FIFO
+// or a device would make the run wait on it, which is no finding about the
+// program, and the fuzzer has no business opening system files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
