@@ -70,24 +70,28 @@ TEST_F(Run, EachRunLeavesOnlyItsOwnResults)
     EXPECT_EQ(results(), first_entry + golden_file.substr(golden_file.find("Read DNA chain")));
 }
 
-TEST_F(Run, AResultsFileThatCannotBeWrittenIsAFailure)
+TEST_F(Run, AResultsFileThatCannotTakeTheResultsIsAFailure)
 {
-    ASSERT_EQ(symlink("/dev/full", dir.file("OligoLib.txt").c_str()), 0);
-    ProgramRun run = hybridex("chain61.txt 30 3\n\n\n");
+    // A link to /dev/full opens and loses the first entry when it is closed;
+    // a directory does not open at all. Either way the run stops there.
+    const struct {
+        const char *name;
+        int (*make)(const char *path);
+        const char *shown_before;  // where the console stops before the message
+    } cases[] = {
+        {"link to a full device", [](const char *path) { return symlink("/dev/full", path); }, "Compatibility[2]"},
+        {"directory", [](const char *path) { return mkdir(path, 0755); }, "Sequenced DNA[1]"},
+    };
     const std::string expected = golden("run61.out");
-    const std::string first_entry = expected.substr(0, expected.find("Compatibility[2]"));
-    EXPECT_EQ(run.out, first_entry + "Error during opening the file!\n");
-    EXPECT_EQ(run.status, 255);
-}
-
-TEST_F(Run, AResultsFileThatCannotBeOpenedIsAFailure)
-{
-    ASSERT_EQ(mkdir(dir.file("OligoLib.txt").c_str(), 0755), 0);
-    ProgramRun run = hybridex("chain61.txt 30 3\n\n\n");
-    const std::string expected = golden("run61.out");
-    const std::string first_line = expected.substr(0, expected.find("Sequenced DNA[1]"));
-    EXPECT_EQ(run.out, first_line + "Error during opening the file!\n");
-    EXPECT_EQ(run.status, 255);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir own;
+        write_file(own.file("chain61.txt"), sample("chain61.txt"));
+        ASSERT_EQ(c.make(own.file("OligoLib.txt").c_str()), 0);
+        ProgramRun run = run_program({HYBRIDEX_AT, CLOCK}, "chain61.txt 30 3\n\n\n", own.path());
+        EXPECT_EQ(run.out, expected.substr(0, expected.find(c.shown_before)) + "Error during opening the file!\n");
+        EXPECT_EQ(run.status, 255);
+    }
 }
 
 TEST_F(Run, ATableWithNoRowToWalkLeftAbortsTheSequencing)
