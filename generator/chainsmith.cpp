@@ -6,8 +6,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 
+#include "gen_random.h"
 #include "key_wait.h"
 
 namespace {
@@ -126,9 +127,9 @@ int generate_chain(int length, char *chain)
 {
     for (int i = 0; i < GEN_CHAIN_ROOM; ++i)
         chain[i] = GEN_EMPTY;
-    std::srand(static_cast<unsigned>(generator_clock_now()));
+    gen_random_seed(static_cast<unsigned>(generator_clock_now()));
     for (int i = 0; i < length && i < GEN_CHAIN_ROOM; ++i)
-        chain[i] = GEN_ALPHABET[std::rand() % 4];
+        chain[i] = GEN_ALPHABET[gen_random_next() % 4];
     return 0;
 }
 

@@ -2,7 +2,7 @@
 #include "clock.h"
 
 namespace {
-std::time_t fixed_time = -1;
+thread_local std::time_t fixed_time = -1;  // each thread fixes its own
 }
 
 std::time_t clock_now()

@@ -7,5 +7,7 @@
 // Current time in whole seconds, or the fixed time when one is set.
 std::time_t clock_now();
 
-// Fixes the clock at `seconds`; a negative value releases it.
+// Fixes this thread's clock at `seconds`; a negative value releases it.
+// Other threads keep their own clocks, so two can build tables for
+// different times at once.
 void clock_fix(std::time_t seconds);

@@ -2,15 +2,14 @@
 // temperature but need not occur in the chain.
 #include "errors.h"
 
-#include <cstdlib>
-
 #include "clock.h"
+#include "random.h"
 
 namespace {
 
 char random_letter()
 {
-    return NUCLEOTIDES[std::rand() % 4];
+    return NUCLEOTIDES[random_next() % 4];
 }
 
 }  // namespace
@@ -21,7 +20,7 @@ int generate_errors(int count, int target, OligoRow *table)
         return 0;
     // Both error tables are usually made within the same second; adding the
     // target keeps their draws apart.
-    std::srand(static_cast<unsigned>(clock_now() + target));
+    random_seed(static_cast<unsigned>(clock_now() + target));
     char cell[ROW_WIDTH];
     int written = 0;
     // A table has 5000 rows: a larger count is cut there, and the result

@@ -2,9 +2,8 @@
 // row's place says nothing about where it came from.
 #include "join.h"
 
-#include <cstdlib>
-
 #include "clock.h"
+#include "random.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ void swap_rows(OligoRow *table, int a, int b)
 int join_and_mix(const OligoRow *library30, const OligoRow *library32, const OligoRow *errors30,
                  const OligoRow *errors32, OligoRow *joined)
 {
-    std::srand(static_cast<unsigned>(clock_now()));
+    random_seed(static_cast<unsigned>(clock_now()));
     int n = 0;
     n = append_rows(library30, joined, n);
     n = append_rows(library32, joined, n);
@@ -46,9 +45,9 @@ int join_and_mix(const OligoRow *library30, const OligoRow *library32, const Oli
     if (n < 2)
         return n;
     for (int k = 0; k < n; ++k) {
-        int r = std::rand() % n;
+        int r = random_next() % n;
         while (r == k)
-            r = std::rand() % n;
+            r = random_next() % n;
         swap_rows(joined, k, r);
     }
     return n;

@@ -2,10 +2,9 @@
 // walks right from it and assembles the sequenced chain.
 #include "sequencing.h"
 
-#include <cstdlib>
-
 #include "clock.h"
 #include "overlap.h"
+#include "random.h"
 #include "walks.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool any_row_walks_left(int n, const OligoRow *table, const OverlapIndex *index)
 
 void draw_seed(int n, const OligoRow *joined, char *seed)
 {
-    copy_cell(joined[std::rand() % n], seed);
+    copy_cell(joined[random_next() % n], seed);
 }
 
 }  // namespace
@@ -45,7 +44,7 @@ int sequence_once(int repetition, int n, const OligoRow *joined, char *out, cons
     if (n < 1 || n > JOINED_ROWS)
         return -1;
     std::time_t t = clock_now();
-    std::srand(static_cast<unsigned>(t + repetition));
+    random_seed(static_cast<unsigned>(t + repetition));
     char seed[ROW_WIDTH];
     draw_seed(n, joined, seed);
 
@@ -61,7 +60,7 @@ int sequence_once(int repetition, int n, const OligoRow *joined, char *out, cons
             if (tries == SEED_VALUES)
                 return -1;
             ++t;
-            std::srand(static_cast<unsigned>(t));
+            random_seed(static_cast<unsigned>(t));
             draw_seed(n, joined, seed);
         }
     }

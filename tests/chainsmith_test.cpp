@@ -9,6 +9,7 @@
 
 #include "chain_reader.h"
 #include "chainsmith.h"
+#include "gen_random.h"
 #include "oligo.h"
 #include "program_runner.h"
 
@@ -24,10 +25,10 @@ const std::string HEADER = "Generated DNA chain: \n";
 // seeded with the time and each letter is "ACGT"[rand() % 4].
 std::string expected_chain(unsigned seconds, int length)
 {
-    std::srand(seconds);
+    gen_random_seed(seconds);
     std::string letters;
     for (int i = 0; i < length; ++i)
-        letters += "ACGT"[std::rand() % 4];
+        letters += "ACGT"[gen_random_next() % 4];
     return letters;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "clock.h"
+#include "random.h"
 #include "errors.h"
 
 namespace {
@@ -115,11 +116,11 @@ std::string replay_row(int target)
     std::string letters;
     int sum = 0;
     while (sum != target && letters.size() < ROW_WIDTH) {
-        char c = "ACGT"[std::rand() % 4];
+        char c = "ACGT"[random_next() % 4];
         int t = (c == 'A' || c == 'T') ? 2 : 4;
         if (sum + t == target + 2) {
             do
-                c = "ACGT"[std::rand() % 4];
+                c = "ACGT"[random_next() % 4];
             while (c != 'A' && c != 'T');
             t = 2;
         }
@@ -135,7 +136,7 @@ TEST_F(Errors, DrawsFollowTheSeedOfClockPlusTarget)
     clock_fix(now);
     GuardedTable table;
     ASSERT_EQ(generate_errors(200, 30, table.rows.get()), 200);
-    std::srand(static_cast<unsigned>(now + 30));
+    random_seed(static_cast<unsigned>(now + 30));
     for (int r = 0; r < 200; ++r)
         ASSERT_EQ(table.row(r), replay_row(30)) << "row " << r;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "random.h"
 #include "join.h"
 
 namespace {
@@ -109,11 +110,11 @@ TEST_F(Join, MixSwapsEachRowWithARowDrawnFromTheClockSeed)
 
     // The same swaps on the joined order, drawn from the same seed.
     std::vector<std::string> expected = concatenated;
-    std::srand(static_cast<unsigned>(now));
+    random_seed(static_cast<unsigned>(now));
     for (int k = 0; k < n; ++k) {
-        int r = std::rand() % n;
+        int r = random_next() % n;
         while (r == k)
-            r = std::rand() % n;
+            r = random_next() % n;
         std::swap(expected[k], expected[r]);
     }
     EXPECT_EQ(rows(n), expected);

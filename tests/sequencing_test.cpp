@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "random.h"
 #include "oligo_fixtures.h"
 #include "oligo.h"
 #include "results.h"
@@ -53,8 +54,8 @@ TEST_F(SequenceOnce, FirstDrawIsTheSeedWhenItWalksLeft)
     int seen = 0;
     for (std::time_t t = 5000; t < 5060; ++t) {
         clock_fix(t);
-        std::srand(static_cast<unsigned>(t + 2));
-        int r = std::rand() % table.n;
+        random_seed(static_cast<unsigned>(t + 2));
+        int r = random_next() % table.n;
         if (expected[r] == nullptr)
             continue;
         ASSERT_EQ(sequence_once(2, table.n, table.rows.get(), out), 0);
