@@ -24,6 +24,7 @@ bool OutputFile::open(const std::string &path, std::string &error)
 {
     path_ = path;
     failed_ = false;
+    finished_ = false;
     write_errno_ = 0;
     if (path == "-") {
         file_ = stdout;
@@ -64,8 +65,10 @@ void OutputFile::write(const std::string &bytes)
     }
 }
 
-bool OutputFile::commit(std::string &error)
+bool OutputFile::finish(std::string &error)
 {
+    if (finished_)
+        return !failed_ || report(error);
     if (file_ == nullptr) {
         error = "cannot write " + path_ + ": not open";
         return false;
@@ -87,19 +90,30 @@ bool OutputFile::commit(std::string &error)
         }
     }
     file_ = nullptr;
-    if (!failed_ && temporary_ && !replace_file(writing_, path_)) {
+    finished_ = true;
+    return !failed_ || report(error);
+}
+
+bool OutputFile::commit(std::string &error)
+{
+    if (!finish(error))
+        return false;
+    if (temporary_ && !replace_file(writing_, path_)) {
         failed_ = true;
         write_errno_ = errno;
-    }
-    if (failed_) {
-        error = "cannot write " + path_ + ": " + reason(write_errno_);
-        if (temporary_)
-            std::remove(writing_.c_str());
-        temporary_ = false;
-        return false;
+        return report(error);
     }
     temporary_ = false;
     return true;
+}
+
+bool OutputFile::report(std::string &error)
+{
+    error = "cannot write " + path_ + ": " + reason(write_errno_);
+    if (temporary_)
+        std::remove(writing_.c_str());
+    temporary_ = false;
+    return false;
 }
 
 void OutputFile::abandon()

@@ -20,17 +20,23 @@ public:
     void write(const std::string &bytes);
     // The name the data is being written under until commit.
     const std::string &writing_path() const { return writing_; }
-    // Flushes, closes and renames into place. False, with `error` set and the
-    // temporary file removed, when anything written was lost.
+    // Flushes and closes. False, with `error` set and the temporary file
+    // removed, when anything written was lost.
+    bool finish(std::string &error);
+    // Finishes if not yet done, then renames into place; false as finish,
+    // or when the rename failed. Outputs that belong together are all
+    // finished before the first is committed.
     bool commit(std::string &error);
     // Drops what was written (a run that failed elsewhere).
     void abandon();
 
 private:
+    bool report(std::string &error);  // the failure, temporary file removed; false
     std::string path_;
     std::string writing_;
     std::FILE *file_ = nullptr;
     bool temporary_ = false;
     bool failed_ = false;
+    bool finished_ = false;
     int write_errno_ = 0;
 };

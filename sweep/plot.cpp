@@ -115,7 +115,7 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
          "set xrange [" + std::to_string(low) + ":" + std::to_string(high) + "]\n"
          "set yrange [0:100]\n"
          "set grid\n"
-         "set key outside right top\n"
+         "set key below\n"
          "set style fill transparent solid 0.15 noborder\n";
     for (int length : lengths)
         s += data_block(groups, length);

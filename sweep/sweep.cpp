@@ -253,14 +253,14 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         }
         progress.finish(pool.tables_done(), pool.repetitions_done());
     }
-    if (!outputs.rows.commit(error))
-        return run_failure(error);
+    // Rows and summary appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
-    if (!o.summary.empty()) {
+    if (!o.summary.empty())
         outputs.summary.write(summary_csv(groups));
-        if (!outputs.summary.commit(error))
-            return run_failure(error);
-    }
+    if (!outputs.rows.finish(error) || (!o.summary.empty() && !outputs.summary.finish(error)))
+        return run_failure(error);
+    if (!outputs.rows.commit(error) || (!o.summary.empty() && !outputs.summary.commit(error)))
+        return run_failure(error);
     if (!o.plot.empty()) {
         std::vector<int> lengths;
         for (const GroupSummary &g : groups)

@@ -3,7 +3,8 @@
 file(GLOB SWEEP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sweep_*_test.cpp)
 list(REMOVE_ITEM TEST_SOURCES ${SWEEP_TEST_SOURCES})
 if(TARGET sweep_core)
-  add_executable(sweep_tests ${SWEEP_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/program_runner.cpp)
+  add_executable(sweep_tests ${SWEEP_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/program_runner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweep_support.cpp)
   target_link_libraries(sweep_tests PRIVATE sweep_core GTest::gtest_main)
   target_compile_definitions(sweep_tests PRIVATE
     HYBRIDEX_AT="$<TARGET_FILE:hybridex_at>"

@@ -1,0 +1,25 @@
+// Helpers of the hybridex-sweep tests: running the program with its standard
+// error kept, and reading its CSV back.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+struct SweepRun {
+    ProgramRun run;
+    std::string err;  // standard error
+};
+
+// Runs hybridex-sweep with `args` in `dir`; `env` entries (NAME=value) are
+// set for it alone.
+SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
+                           const std::vector<std::string> &env = {});
+
+// Records of an RFC 4180 text, each a list of fields.
+std::vector<std::vector<std::string>> parse_csv(const std::string &text);
+
+// The records after the header, each as column name -> field.
+std::vector<std::map<std::string, std::string>> csv_rows(const std::string &text);
