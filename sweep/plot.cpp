@@ -107,7 +107,7 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
          "# mean; dotted lines are random chains against random chains.\n"
          "# Written by hybridex-sweep. Restyle it and draw it again with:\n"
          "#   gnuplot " + comment_safe(script_path(svg_name)) + " > " + comment_safe(svg_name) + "\n";
-    s += "set terminal svg size 960,640 dynamic noenhanced font 'Sans,12' background rgb 'white'\n"
+    s += "set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'\n"
          "set datafile commentschars '#'\n"
          "set title 'Rebuilding chains by overlap walks'\n"
          "set xlabel 'positive errors (% of the chain length)'\n"

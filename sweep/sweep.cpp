@@ -228,31 +228,20 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
 
     int tables = plan.end - plan.first;
     int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::max(1, std::min(threads, tables));
     Progress progress(!o.quiet && stderr_is_terminal(), tables,
                       static_cast<long long>(tables) * plan.repetitions);
     SummaryBuilder summary;
     outputs.rows.write(rows_header());
-    {
-        Pool pool(plan, threads);
-        for (int i = plan.first; i < plan.end; ++i) {
-            Done d;
-            while (!pool.wait_for(i, d))
-                progress.update(pool.tables_done(), pool.repetitions_done());
-            progress.update(pool.tables_done(), pool.repetitions_done());
-            TablePlace place = plan.place(i);
-            if (d.status != 0) {
-                progress.clear();
-                return run_failure(table_label(plan, place) + ": " + d.error);
-            }
-            warn_about(plan, place, d.result, progress);
-            outputs.rows.write(table_rows(plan, place, d.result));
-            int length = static_cast<int>(plan.chains[place.chain].letters.size());
-            for (const RepetitionResult &r : d.result.repetitions)
-                summary.add(length, place.error_percent, r.compatibility, r.alignment.identity, r.exact);
-        }
-        progress.finish(pool.tables_done(), pool.repetitions_done());
-    }
+    auto consume = [&](const TablePlace &place, const TableResult &result) {
+        warn_about(plan, place, result, progress);
+        outputs.rows.write(table_rows(plan, place, result));
+        int length = static_cast<int>(plan.chains[place.chain].letters.size());
+        for (const RepetitionResult &r : result.repetitions)
+            summary.add(length, place.error_percent, r.compatibility, r.alignment.identity, r.exact);
+        return true;
+    };
+    if (run_tables(plan, threads, progress, consume, error) != 0)
+        return run_failure(error);
     // Rows and summary appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
@@ -321,6 +310,29 @@ std::string table_rows(const SweepPlan &plan, const TablePlace &place, const Tab
         text += "\r\n";
     }
     return text;
+}
+
+int run_tables(const SweepPlan &plan, int threads, Progress &progress,
+               const std::function<bool(const TablePlace &, const TableResult &)> &consume, std::string &error)
+{
+    threads = std::max(1, std::min(threads, plan.end - plan.first));
+    Pool pool(plan, threads);
+    for (int i = plan.first; i < plan.end; ++i) {
+        Done d;
+        while (!pool.wait_for(i, d))
+            progress.update(pool.tables_done(), pool.repetitions_done());
+        progress.update(pool.tables_done(), pool.repetitions_done());
+        TablePlace place = plan.place(i);
+        if (d.status != 0) {
+            progress.clear();
+            error = table_label(plan, place) + ": " + d.error;
+            return -1;
+        }
+        if (!consume(place, d.result))
+            return -1;
+    }
+    progress.finish(pool.tables_done(), pool.repetitions_done());
+    return 0;
 }
 
 int run_sweep(const SweepOptions &o)

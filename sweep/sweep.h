@@ -4,11 +4,13 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chain_source.h"
 #include "options.h"
+#include "progress.h"
 #include "table_runner.h"
 
 // Seed times of neighbouring tables lie this far apart. A table's draws use
@@ -45,6 +47,12 @@ struct SweepPlan {
 // one place, in sweep.cpp; new ones are appended after the last.
 std::string rows_header();
 std::string table_rows(const SweepPlan &plan, const TablePlace &place, const TableResult &result);
+
+// Runs the shard's tables on `threads` threads and hands each result to
+// `consume` in table order, whatever order they finish in. Returns 0, or -1
+// with `error` set when a table failed; `consume` returning false stops.
+int run_tables(const SweepPlan &plan, int threads, Progress &progress,
+               const std::function<bool(const TablePlace &, const TableResult &)> &consume, std::string &error);
 
 // Runs the sweep the options describe. Returns the exit status.
 int run_sweep(const SweepOptions &options);
