@@ -61,11 +61,11 @@ plot \
   $length_300 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 300 letters', \
   $length_300 using 1:6:7 with filledcurves lc 2 notitle, \
   $length_300 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 300 letters', \
-  45.7917 with lines dt 3 lc 2 title 'identity by chance, 300 letters', \
-  23.8750 with lines dt 3 lw 2 lc 2 title 'compatibility by chance, 300 letters', \
+  46.6250 with lines dt 3 lc 2 title 'identity by chance, 300 letters', \
+  23.8333 with lines dt 3 lw 2 lc 2 title 'compatibility by chance, 300 letters', \
   $length_1000 using 1:3:4 with filledcurves lc 3 notitle, \
   $length_1000 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 1000 letters', \
   $length_1000 using 1:6:7 with filledcurves lc 3 notitle, \
   $length_1000 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 1000 letters', \
-  47.3125 with lines dt 3 lc 3 title 'identity by chance, 1000 letters', \
-  24.3250 with lines dt 3 lw 2 lc 3 title 'compatibility by chance, 1000 letters'
+  47.3750 with lines dt 3 lc 3 title 'identity by chance, 1000 letters', \
+  24.8375 with lines dt 3 lw 2 lc 3 title 'compatibility by chance, 1000 letters'

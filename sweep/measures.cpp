@@ -50,6 +50,15 @@ AlignmentMeasures align_chains(const std::string &sequenced, const std::string &
     return m;
 }
 
+int edit_distance(const std::string &a, const std::string &b)
+{
+    EdlibAlignResult result = edlibAlign(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                         edlibNewAlignConfig(-1, EDLIB_MODE_NW, EDLIB_TASK_DISTANCE, nullptr, 0));
+    int distance = result.status == EDLIB_STATUS_OK ? result.editDistance : static_cast<int>(std::max(a.size(), b.size()));
+    edlibFreeAlignResult(result);
+    return distance;
+}
+
 int chain_letters(const char *buffer)
 {
     int n = 0;

@@ -2,33 +2,15 @@
 #include "plot.h"
 
 #include <algorithm>
-#include <edlib.h>
-#include <map>
 
+#include "chain_source.h"
 #include "csv.h"
+#include "measures.h"
 #include "output_file.h"
 #include "platform.h"
-#include "random.h"
 #include "results.h"
 
 namespace {
-
-std::string random_letters(int length)
-{
-    std::string letters;
-    for (int i = 0; i < length; ++i)
-        letters += NUCLEOTIDES[random_next() % 4];
-    return letters;
-}
-
-int edit_distance(const std::string &a, const std::string &b)
-{
-    EdlibAlignResult result = edlibAlign(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                         edlibNewAlignConfig(-1, EDLIB_MODE_NW, EDLIB_TASK_DISTANCE, nullptr, 0));
-    int distance = result.status == EDLIB_STATUS_OK ? result.editDistance : static_cast<int>(std::max(a.size(), b.size()));
-    edlibFreeAlignResult(result);
-    return distance;
-}
 
 // A name as it may stand in a script comment: a line break in it would
 // end the comment and start a command.
@@ -66,12 +48,12 @@ std::string data_block(const std::vector<GroupSummary> &groups, int length)
 std::vector<ChanceLevel> chance_levels(unsigned seed, const std::vector<int> &lengths, int pairs)
 {
     std::vector<ChanceLevel> levels;
-    random_seed(seed);
     for (int length : lengths) {
         ChanceLevel level;
         level.chain_length = length;
+        std::vector<Chain> drawn = random_chains(seed, 2 * pairs, {length});
         for (int p = 0; p < pairs; ++p) {
-            std::string a = random_letters(length), b = random_letters(length);
+            const std::string &a = drawn[2 * p].letters, &b = drawn[2 * p + 1].letters;
             level.compatibility += compatibility(length, a.c_str(), b.c_str());
             level.identity += 1.0 - static_cast<double>(edit_distance(a, b)) / length;
         }

@@ -211,19 +211,15 @@ void warn_about(const SweepPlan &plan, const TablePlace &place, const TableResul
     }
 }
 
-// Opens every output before any work, so an output that cannot be written
-// is found at once.
-struct Outputs {
-    OutputFile rows, summary;
-};
-
 int run_plan(const SweepOptions &o, const SweepPlan &plan)
 {
-    Outputs outputs;
+    // Every output is opened before any work, so one that cannot be
+    // written is found at once.
+    OutputFile rows, summary_file;
     std::string error;
-    if (!outputs.rows.open(o.out, error))
+    if (!rows.open(o.out, error))
         return run_failure(error);
-    if (!o.summary.empty() && !outputs.summary.open(o.summary, error))
+    if (!o.summary.empty() && !summary_file.open(o.summary, error))
         return run_failure(error);
 
     int tables = plan.end - plan.first;
@@ -231,10 +227,10 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     Progress progress(!o.quiet && stderr_is_terminal(), tables,
                       static_cast<long long>(tables) * plan.repetitions);
     SummaryBuilder summary;
-    outputs.rows.write(rows_header());
+    rows.write(rows_header());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
-        outputs.rows.write(table_rows(plan, place, result));
+        rows.write(table_rows(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         for (const RepetitionResult &r : result.repetitions)
             summary.add(length, place.error_percent, r.compatibility, r.alignment.identity, r.exact);
@@ -245,10 +241,10 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     // Rows and summary appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
-        outputs.summary.write(summary_csv(groups));
-    if (!outputs.rows.finish(error) || (!o.summary.empty() && !outputs.summary.finish(error)))
+        summary_file.write(summary_csv(groups));
+    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)))
         return run_failure(error);
-    if (!outputs.rows.commit(error) || (!o.summary.empty() && !outputs.summary.commit(error)))
+    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)))
         return run_failure(error);
     if (!o.plot.empty()) {
         std::vector<int> lengths;
@@ -281,7 +277,6 @@ TablePlace SweepPlan::place(int i) const
     int per_chain = static_cast<int>(errors.size()) * tables;
     p.chain = i / per_chain;
     p.error_percent = errors[static_cast<std::size_t>(i % per_chain / tables)];
-    p.table = i % tables + 1;
     p.seed_time = static_cast<std::time_t>(seed + (i + 1LL) * spacing);
     return p;
 }

@@ -22,7 +22,6 @@ long long table_spacing(int repetitions);
 struct TablePlace {
     int chain = 0;          // index into the sweep's chains
     int error_percent = 0;
-    int table = 0;          // 1..K
     std::time_t seed_time = 0;
 };
 
