@@ -140,6 +140,10 @@ TEST(SweepProgram, RefusedRunLeavesNoHalfWrittenOutput)
     // ... and a chain refused before any work touches nothing.
     SweepRun s = run_sweep_program({"--chain", "bad.fa", "--out", "rows.csv", "--quiet"}, dir.path());
     EXPECT_EQ(s.run.status, 1);
+    // ... and rows that stop fitting on the disk are dropped whole.
+    SweepRun t = run_sweep_program(design({"--out", "rows.csv"}), dir.path(), {}, 4096);
+    EXPECT_EQ(t.run.status, 1);
+    EXPECT_NE(t.err.find("cannot write rows.csv: File too large"), std::string::npos) << t.err;
     EXPECT_EQ(read_file(dir.file("rows.csv")), "earlier rows\n");
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"bad.fa", "rows.csv"}));
 }

@@ -2,7 +2,7 @@
 #include "sweep_support.h"
 
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
-                           const std::vector<std::string> &env)
+                           const std::vector<std::string> &env, long file_size_limit)
 {
     // The shell only points standard error at a file; the program's own
     // arguments reach it unparsed through "$@".
@@ -11,7 +11,7 @@ SweepRun run_sweep_program(const std::vector<std::string> &args, const std::stri
     argv.push_back(SWEEP);
     argv.insert(argv.end(), args.begin(), args.end());
     SweepRun r;
-    r.run = run_program(argv, "", dir, 240);
+    r.run = run_program(argv, "", dir, 240, file_size_limit);
     r.err = read_file(dir + "/.stderr");
     std::remove((dir + "/.stderr").c_str());
     return r;

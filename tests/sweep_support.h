@@ -14,9 +14,10 @@ struct SweepRun {
 };
 
 // Runs hybridex-sweep with `args` in `dir`; `env` entries (NAME=value) are
-// set for it alone.
+// set for it alone, and writes past `file_size_limit` bytes fail as on a
+// full disk.
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
-                           const std::vector<std::string> &env = {});
+                           const std::vector<std::string> &env = {}, long file_size_limit = -1);
 
 // Records of an RFC 4180 text, each a list of fields.
 std::vector<std::vector<std::string>> parse_csv(const std::string &text);
