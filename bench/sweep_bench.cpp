@@ -1,0 +1,121 @@
+// A fixed sweep (the 5000-letter sample chain and a random 1000-letter
+// chain, errors 0 to 90 % by 30, 4 tables of 10 repetitions each (the default)) on 1, 2, 4
+// and 8 threads, by wall time; and, single-threaded, what a repetition of
+// the sweep costs against the rebuild, the compatibility and the alignment
+// it must do, timed alone over the same tables in the same benchmark.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "chain_source.h"
+#include "clock.h"
+#include "sequencing.h"
+#include "measures.h"
+#include "progress.h"
+#include "results.h"
+#include "sweep.h"
+#include "table_runner.h"
+
+namespace {
+
+const SweepPlan &fixed_plan()
+{
+    static SweepPlan plan;
+    if (!plan.chains.empty())
+        return plan;
+    std::string error;
+    if (!read_chain_source(SAMPLES_DIR "/chain5000.txt", plan.chains, error))
+        std::abort();
+    std::vector<Chain> drawn = random_chains(1000u, 1, {1000});
+    plan.chains.insert(plan.chains.end(), drawn.begin(), drawn.end());
+    plan.errors = {0, 30, 60, 90};
+    plan.tables = 4;
+    plan.repetitions = 10;
+    plan.seed = 1700000000;
+    plan.spacing = table_spacing(plan.repetitions);
+    plan.first = 0;
+    plan.end = plan.total_tables();
+    return plan;
+}
+
+// The sweep's rows as the program writes them.
+std::size_t sweep_rows(int threads)
+{
+    const SweepPlan &plan = fixed_plan();
+    Progress quiet(false, 0, 0);
+    std::size_t bytes = 0;
+    std::string error;
+    run_tables(plan, threads, quiet,
+               [&](const TablePlace &place, const TableResult &result) {
+                   bytes += table_rows(plan, place, result).size();
+                   return true;
+               },
+               error);
+    return bytes;
+}
+
+void BM_Sweep(benchmark::State &state)
+{
+    int threads = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sweep_rows(threads));
+    const SweepPlan &plan = fixed_plan();
+    state.counters["repetitions/s"] = benchmark::Counter(
+        static_cast<double>(plan.total_tables()) * plan.repetitions, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Sweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The work a repetition cannot do without, over the same tables: each table
+// is built untimed, then only its rebuilds, compatibilities and alignments
+// are timed.
+double bare_repetitions_seconds(WorkArea &area)
+{
+    const SweepPlan &plan = fixed_plan();
+    double seconds = 0;
+    for (int i = plan.first; i < plan.end; ++i) {
+        TablePlace place = plan.place(i);
+        TableResult result;
+        std::string error;
+        // Builds the table (and runs it once, untimed) in `area`.
+        run_table(area, plan.chains[place.chain].letters, place.error_percent, place.seed_time, 1, Method::walk,
+                  plan.spacing, result, error);
+        clock_fix(place.seed_time);
+        std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
+        auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < plan.repetitions; ++k) {
+            clear_chars(CHAIN_CAPACITY, area.sequenced);
+            sequence_once(k, area.joined_count, area.joined, area.sequenced, area.search_index);
+            benchmark::DoNotOptimize(compatibility(area.chain_length, area.chain, area.sequenced));
+            benchmark::DoNotOptimize(
+                align_chains(std::string(area.sequenced, static_cast<std::size_t>(chain_letters(area.sequenced))), chain));
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock_fix(-1);
+    }
+    return seconds;
+}
+
+void BM_RepetitionAgainstItsWork(benchmark::State &state)
+{
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    const SweepPlan &plan = fixed_plan();
+    double repetitions = static_cast<double>(plan.total_tables()) * plan.repetitions;
+    double swept = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(sweep_rows(1));
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double b = bare_repetitions_seconds(*area);
+        state.SetIterationTime(s);
+        swept += s;
+        bare += b;
+    }
+    state.counters["sweep_ms_per_repetition"] = 1000 * swept / state.iterations() / repetitions;
+    state.counters["work_ms_per_repetition"] = 1000 * bare / state.iterations() / repetitions;
+    state.counters["ratio"] = swept / bare;
+}
+BENCHMARK(BM_RepetitionAgainstItsWork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

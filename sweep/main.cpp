@@ -1,0 +1,13 @@
+// hybridex-sweep: reproducible experiments over error percentages and chains
+// with the stages of hybridex.
+#include "options.h"
+#include "sweep.h"
+
+int main(int argc, char **argv)
+{
+    SweepOptions options;
+    int parsed = parse_options(argc, argv, options);
+    if (parsed != PARSED)
+        return parsed;
+    return run_sweep(options);
+}

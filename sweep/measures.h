@@ -1,0 +1,23 @@
+// How far a rebuilt chain is from the chain read: hybridex's positional
+// compatibility, and measures from a global alignment that a shifted letter
+// does not ruin.
+#pragma once
+
+#include <string>
+
+struct AlignmentMeasures {
+    int edit_distance = 0;         // least substitutions, insertions and deletions
+    double identity = 0.0;         // 1 - edit_distance / the longer length, 0..1
+    int longest_agreeing_run = 0;  // longest run of matching letters in the alignment
+    bool aligned = true;           // false when edlib failed (out of memory)
+};
+
+// Global alignment of the whole sequenced chain with the chain read.
+AlignmentMeasures align_chains(const std::string &sequenced, const std::string &chain);
+
+// The edit distance alone, cheaper than the whole alignment (both sides
+// non-empty); the longer length when edlib failed.
+int edit_distance(const std::string &a, const std::string &b);
+
+// Letters of a 5000-character chain buffer up to its first empty mark.
+int chain_letters(const char *buffer);

@@ -1,0 +1,148 @@
+// Command line by CLI11: every option with its default in --help, then the
+// checks that CLI11 cannot express.
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A whole decimal integer of at most 9 digits (no sign, no blanks).
+bool parse_small(const std::string &text, int &value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoi(text.c_str());
+    return true;
+}
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+int usage_error(const std::string &message)
+{
+    std::fprintf(stderr, "hybridex-sweep: %s\nRun with --help for the options.\n", message.c_str());
+    return EXIT_USAGE;
+}
+
+}  // namespace
+
+bool parse_percentages(const std::string &text, std::vector<int> &percentages)
+{
+    percentages.clear();
+    std::vector<std::string> range = split(text, ':');
+    if (range.size() == 3) {
+        int a, b, step;
+        if (!parse_small(range[0], a) || !parse_small(range[1], b) || !parse_small(range[2], step) || step < 1 ||
+            a > b || b > 99)
+            return false;
+        for (int p = a; p <= b; p += step)
+            percentages.push_back(p);
+        return true;
+    }
+    if (range.size() != 1)
+        return false;
+    for (const std::string &item : split(text, ',')) {
+        int p;
+        if (!parse_small(item, p) || p > 99)
+            return false;
+        percentages.push_back(p);
+    }
+    return true;
+}
+
+bool parse_shard(const std::string &text, int &index, int &count)
+{
+    std::vector<std::string> parts = split(text, '/');
+    return parts.size() == 2 && parse_small(parts[0], index) && parse_small(parts[1], count) && index >= 1 &&
+           index <= count;
+}
+
+int parse_options(int argc, char **argv, SweepOptions &o)
+{
+    CLI::App app{"Runs the hybridization simulation of hybridex as reproducible experiments over error "
+                 "percentages and chains, and writes one CSV row per repetition.",
+                 "hybridex-sweep"};
+    app.set_version_flag("--version", "hybridex-sweep " SWEEP_VERSION);
+    app.add_option("--chain", o.chain_files,
+                   "Chains from FILE: FASTA or multi-FASTA, or a chain file as hybridex reads it; gzip is read "
+                   "too. Repeatable")
+        ->type_name("FILE");
+    app.add_option("--random", o.random_count, "Random chains of each --length, drawn from the seed")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--length", o.lengths, "Lengths of the random chains, 1 to 5000")
+        ->type_name("L1,L2,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 5000));
+    app.add_option("--save-chains", o.save_chains, "Write every chain as DIR/<chain>.txt, a chain file for hybridex")
+        ->type_name("DIR");
+    app.add_option("--errors", o.errors_text, "Percentages of positive errors, 0 to 99: a list or A:B:STEP")
+        ->type_name("LIST")
+        ->capture_default_str();
+    app.add_option("--tables", o.tables, "Independent tables per chain and percentage")
+        ->type_name("K")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--repetitions", o.repetitions, "Rebuilds per table, numbered 1 to R as in hybridex")
+        ->type_name("R")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--seed", o.seed, "Seed of the sweep, 0 to 4294967295 [default: the clock, shown on standard error]")
+        ->type_name("S")
+        ->check(CLI::Range(0LL, 4294967295LL));
+    app.add_option("--jobs", o.jobs, "Threads [default: every core]")->type_name("N")->check(CLI::Range(1, 4096));
+    app.add_option("--shard", o.shard_text, "Run only share I of N of the tables (needs --seed)")->type_name("I/N");
+    app.add_option("--out", o.out, "CSV of every repetition; - is standard output")
+        ->type_name("FILE")
+        ->capture_default_str();
+    app.add_option("--summary", o.summary, "CSV per chain length and percentage [default: none]")->type_name("FILE");
+    app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
+        ->type_name("FILE.svg");
+    app.add_flag("--quiet", o.quiet, "No progress line on standard error");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        return usage_error(e.what());
+    }
+    o.seed_given = app.count("--seed") > 0;
+
+    if (!parse_percentages(o.errors_text, o.errors))
+        return usage_error("--errors " + o.errors_text +
+                           ": give percentages from 0 to 99 as a list (0,5,10) or a range A:B:STEP");
+    if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))
+        return usage_error("--shard " + o.shard_text + ": give I/N with 1 <= I <= N");
+    if (!o.shard_text.empty() && !o.seed_given)
+        return usage_error("--shard needs --seed, so that every shard draws the same sweep");
+    if ((o.random_count > 0) != !o.lengths.empty())
+        return usage_error("--random N and --length L1,L2,... go together");
+    if (o.chain_files.empty() && o.random_count == 0)
+        return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
+    if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
+        return usage_error("--plot " + o.plot + ": the name must end in .svg");
+    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp"};
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")
+                return usage_error("two outputs are both " + outputs[i]);
+    return PARSED;
+}

@@ -1,0 +1,42 @@
+// The command line of hybridex-sweep.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SweepOptions {
+    std::vector<std::string> chain_files;
+    int random_count = 0;
+    std::vector<int> lengths;
+    std::string save_chains;
+    std::string errors_text = "0:90:10";
+    std::vector<int> errors;  // percentages, from errors_text
+    int tables = 10;
+    int repetitions = 10;
+    bool seed_given = false;
+    long long seed = 0;
+    int jobs = 0;  // 0: every core
+    std::string shard_text;
+    int shard_index = 1;  // 1..shard_count
+    int shard_count = 1;
+    std::string out = "-";
+    std::string summary;
+    std::string plot;
+    bool quiet = false;
+};
+
+// Exit statuses.
+constexpr int EXIT_RUN_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int PARSED = -1;  // parse_options: go on and run
+
+// Parses and checks the command line. Returns PARSED, 0 after --help or
+// --version, or EXIT_USAGE after printing what is wrong on standard error.
+int parse_options(int argc, char **argv, SweepOptions &options);
+
+// "0,5,10" or "A:B:STEP"; false for anything else or a percentage outside
+// 0..99.
+bool parse_percentages(const std::string &text, std::vector<int> &percentages);
+
+// "I/N" with 1 <= I <= N.
+bool parse_shard(const std::string &text, int &index, int &count);

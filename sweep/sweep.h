@@ -1,0 +1,57 @@
+// A sweep: every chain at every error percentage, K tables each, each table
+// at a seed time of its own, run on a pool of threads and written in table
+// order, so the files are the same whatever the number of threads.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chain_source.h"
+#include "options.h"
+#include "progress.h"
+#include "table_runner.h"
+
+// Seed times of neighbouring tables lie this far apart. A table's draws use
+// t + 30 and t + 32 (error tables), t (join), t + r for repetition r, and
+// t + k for the k-th redraw of a seed, so the gap leaves at least 1000 seeds
+// for redraws beyond the repetitions.
+long long table_spacing(int repetitions);
+
+struct TablePlace {
+    int chain = 0;          // index into the sweep's chains
+    int error_percent = 0;
+    std::time_t seed_time = 0;
+};
+
+// Table i of the whole sweep (chains, then percentages, then tables, in the
+// order given) has seed time seed + (i + 1) * spacing; the seed itself draws
+// the random chains and seed + 1 the chance levels of the plot.
+struct SweepPlan {
+    std::vector<Chain> chains;
+    std::vector<int> errors;
+    int tables = 0;
+    int repetitions = 0;
+    long long seed = 0;
+    long long spacing = 0;
+    int first = 0, end = 0;  // this shard's tables: first <= i < end
+    Method method = Method::walk;
+
+    int total_tables() const;
+    TablePlace place(int i) const;
+};
+
+// The CSV header row and the rows of one table. The columns are listed in
+// one place, in sweep.cpp; new ones are appended after the last.
+std::string rows_header();
+std::string table_rows(const SweepPlan &plan, const TablePlace &place, const TableResult &result);
+
+// Runs the shard's tables on `threads` threads and hands each result to
+// `consume` in table order, whatever order they finish in. Returns 0, or -1
+// with `error` set when a table failed; `consume` returning false stops.
+int run_tables(const SweepPlan &plan, int threads, Progress &progress,
+               const std::function<bool(const TablePlace &, const TableResult &)> &consume, std::string &error);
+
+// Runs the sweep the options describe. Returns the exit status.
+int run_sweep(const SweepOptions &options);

@@ -1,0 +1,224 @@
+// hybridex-sweep as a whole program: the same files whatever the threads,
+// shards that add up to the whole sweep, refused inputs with their statuses,
+// outputs that never appear half-written, and the plot.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "sweep_support.h"
+
+namespace {
+
+const std::string C61 = std::string(SAMPLES_DIR) + "/chain61.txt";
+const std::string C200 = std::string(SAMPLES_DIR) + "/chain200.txt";
+
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> design(const std::vector<std::string> &more)
+{
+    std::vector<std::string> args = {"--chain", C61, "--chain", C200, "--random", "1", "--length", "300",
+                                     "--errors", "0:60:20", "--tables", "3", "--repetitions", "4",
+                                     "--seed", "99", "--quiet"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(SweepProgram, SameFilesWithOneThreadAndWithEight)
+{
+    ScratchDir one, eight;
+    SweepRun a = run_sweep_program(design({"--jobs", "1", "--out", "rows.csv", "--summary", "summary.csv"}), one.path());
+    SweepRun b = run_sweep_program(design({"--jobs", "8", "--out", "rows.csv", "--summary", "summary.csv"}), eight.path());
+    ASSERT_EQ(a.run.status, 0) << a.err;
+    ASSERT_EQ(b.run.status, 0) << b.err;
+    std::string rows = read_file(one.file("rows.csv"));
+    EXPECT_EQ(csv_rows(rows).size(), 3u * 4 * 3 * 4);
+    EXPECT_EQ(rows, read_file(eight.file("rows.csv")));
+    EXPECT_EQ(read_file(one.file("summary.csv")), read_file(eight.file("summary.csv")));
+    // Standard output holds the same rows as --out.
+    SweepRun c = run_sweep_program(design({"--jobs", "3"}), one.path());
+    EXPECT_EQ(c.run.out, rows);
+}
+
+// Shard files put together as the README says: the first whole, the header
+// of each later one dropped.
+TEST(SweepProgram, ShardsPutTogetherAreTheWholeSweep)
+{
+    ScratchDir dir;
+    SweepRun whole = run_sweep_program(design({}), dir.path());
+    ASSERT_EQ(whole.run.status, 0) << whole.err;
+    for (int n : {2, 5, 50}) {
+        SCOPED_TRACE(n);
+        std::string joined;
+        for (int i = 1; i <= n; ++i) {
+            SweepRun part = run_sweep_program(design({"--shard", std::to_string(i) + "/" + std::to_string(n)}), dir.path());
+            ASSERT_EQ(part.run.status, 0) << part.err;
+            std::string text = part.run.out;
+            joined += i == 1 ? text : text.substr(text.find("\r\n") + 2);
+        }
+        EXPECT_EQ(joined, whole.run.out);
+    }
+}
+
+struct BadInput {
+    const char *what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a part of standard error
+};
+
+TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
+{
+    ScratchDir dir;
+    write_file(dir.file("bad.fa"), ">ok\nACGT\n>bad\nACNGT\n");
+    write_file(dir.file("tiny.fa"), ">tiny\nACGT\n");
+    const std::string chain = C61;
+    const BadInput cases[] = {
+        {"unknown option", {"--chain", chain, "--frobnicate"}, 2, "frobnicate"},
+        {"no chains", {"--errors", "10"}, 2, "no chains"},
+        {"range going down", {"--chain", chain, "--errors", "50:10:10"}, 2, "--errors 50:10:10"},
+        {"range step 0", {"--chain", chain, "--errors", "0:90:0"}, 2, "--errors 0:90:0"},
+        {"range of two parts", {"--chain", chain, "--errors", "0:90"}, 2, "--errors 0:90"},
+        {"percentage 100", {"--chain", chain, "--errors", "0,100"}, 2, "--errors 0,100"},
+        {"negative percentage", {"--chain", chain, "--errors", "-5"}, 2, "--errors -5"},
+        {"letters as percentage", {"--chain", chain, "--errors", "ten"}, 2, "--errors ten"},
+        {"empty list item", {"--chain", chain, "--errors", "10,,20"}, 2, "--errors 10,,20"},
+        {"shard 0", {"--chain", chain, "--seed", "1", "--shard", "0/3"}, 2, "--shard 0/3"},
+        {"shard past its count", {"--chain", chain, "--seed", "1", "--shard", "4/3"}, 2, "--shard 4/3"},
+        {"shard without a count", {"--chain", chain, "--seed", "1", "--shard", "2"}, 2, "--shard 2"},
+        {"shard without a seed", {"--chain", chain, "--shard", "1/2"}, 2, "--shard needs --seed"},
+        {"random without lengths", {"--random", "3"}, 2, "go together"},
+        {"length above 5000", {"--random", "1", "--length", "5001"}, 2, "5001"},
+        {"zero repetitions", {"--chain", chain, "--repetitions", "0"}, 2, "--repetitions"},
+        {"plot not svg", {"--chain", chain, "--plot", "plot.png"}, 2, "must end in .svg"},
+        {"two outputs one file", {"--chain", chain, "--out", "x.csv", "--summary", "x.csv"}, 2, "both x.csv"},
+        {"seed times past 32 bits", {"--chain", chain, "--seed", "4294967000"}, 2, "reach past 4294967295"},
+        {"chain that does not exist", {"--chain", dir.file("none.fa")}, 1, "none.fa: cannot open"},
+        {"record with N", {"--chain", dir.file("bad.fa")}, 1, "record 2 (bad), position 3: 'N'"},
+        {"chain without libraries", {"--chain", dir.file("tiny.fa")}, 1, "no oligonucleotide of exactly 30 C"},
+        {"same chain twice", {"--chain", chain, "--chain", chain}, 1, "two chains are named chain61"},
+        {"out to a full device", {"--chain", chain, "--out", "/dev/full"}, 1, "cannot write /dev/full"},
+        {"out into a missing folder", {"--chain", chain, "--out", dir.file("no/rows.csv")}, 1, "cannot write"},
+        {"summary to a full device", {"--chain", chain, "--summary", "/dev/full"}, 1, "cannot write /dev/full"},
+    };
+    for (const BadInput &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Small tables, so that a case that is not refused ends soon.
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--tables", "1", "--quiet"});
+        if (std::find(args.begin(), args.end(), "--repetitions") == args.end())
+            args.insert(args.end(), {"--repetitions", "1"});
+        SweepRun r = run_sweep_program(args, dir.path());
+        EXPECT_EQ(r.run.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(SweepProgram, RefusedRunLeavesNoHalfWrittenOutput)
+{
+    ScratchDir dir;
+    write_file(dir.file("rows.csv"), "earlier rows\n");
+    write_file(dir.file("bad.fa"), ">ok\nACGT\n");
+    // The summary cannot be written, so the rows, complete in their
+    // temporary file by then, must not replace the earlier file either...
+    SweepRun r = run_sweep_program(design({"--out", "rows.csv", "--summary", "/dev/full"}), dir.path());
+    EXPECT_EQ(r.run.status, 1);
+    // ... and a chain refused before any work touches nothing.
+    SweepRun s = run_sweep_program({"--chain", "bad.fa", "--out", "rows.csv", "--quiet"}, dir.path());
+    EXPECT_EQ(s.run.status, 1);
+    // ... and rows that stop fitting on the disk are dropped whole.
+    SweepRun t = run_sweep_program(design({"--out", "rows.csv"}), dir.path(), {}, 4096);
+    EXPECT_EQ(t.run.status, 1);
+    EXPECT_NE(t.err.find("cannot write rows.csv: File too large"), std::string::npos) << t.err;
+    EXPECT_EQ(read_file(dir.file("rows.csv")), "earlier rows\n");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"bad.fa", "rows.csv"}));
+}
+
+TEST(SweepProgram, HelpListsEveryOptionWithItsDefault)
+{
+    ScratchDir dir;
+    SweepRun help = run_sweep_program({"--help"}, dir.path());
+    EXPECT_EQ(help.run.status, 0);
+    for (const char *text : {"--chain", "--random", "--length", "--save-chains", "--errors", "0:90:10", "--tables",
+                             "--repetitions", "--seed", "the clock", "--jobs", "every core", "--shard", "--out",
+                             "--summary", "--plot", "--quiet", "--version"})
+        EXPECT_NE(help.run.out.find(text), std::string::npos) << text;
+    SweepRun version = run_sweep_program({"--version"}, dir.path());
+    EXPECT_EQ(version.run.status, 0);
+    EXPECT_EQ(version.run.out, std::string("hybridex-sweep ") + SWEEP_VERSION + "\n");
+}
+
+// The seed the clock gave is reported, and running again with it gives the
+// same rows.
+TEST(SweepProgram, ClockSeedIsReportedAndReplays)
+{
+    ScratchDir dir;
+    SweepRun first = run_sweep_program({"--chain", C61, "--tables", "1", "--repetitions", "2", "--errors", "10"}, dir.path());
+    ASSERT_EQ(first.run.status, 0) << first.err;
+    std::size_t at = first.err.find("hybridex-sweep: seed ");
+    ASSERT_NE(at, std::string::npos) << first.err;
+    std::string seed = first.err.substr(at + 21, first.err.find('\n', at) - at - 21);
+    SweepRun again = run_sweep_program({"--chain", C61, "--tables", "1", "--repetitions", "2", "--errors", "10",
+                                        "--seed", seed, "--quiet"},
+                                       dir.path());
+    EXPECT_EQ(again.run.out, first.run.out);
+    EXPECT_EQ(again.err, "");
+}
+
+bool python_present()
+{
+    return std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0;
+}
+
+TEST(SweepProgram, PlotDrawnByGnuplotHasOneSeriesPerChainLength)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    ScratchDir dir;
+    SweepRun r = run_sweep_program(design({"--plot", "plot.svg", "--summary", "summary.csv"}), dir.path());
+    ASSERT_EQ(r.run.status, 0) << r.err;
+    std::string svg = read_file(dir.file("plot.svg"));
+    std::string script = read_file(dir.file("plot.gp"));
+    EXPECT_NE(script.find("gnuplot plot.gp > plot.svg"), std::string::npos);
+    for (const char *length : {"61", "200", "300"})
+        for (const char *measure : {"identity", "compatibility"}) {
+            // Each series of gnuplot's SVG is a group whose key entry is its title.
+            std::string title = std::string("<text>") + measure + ", " + length + " letters</text>";
+            std::size_t first = svg.find(title);
+            EXPECT_NE(first, std::string::npos) << title;
+            EXPECT_EQ(svg.find(title, first + 1), std::string::npos) << title;
+        }
+    if (!python_present())
+        GTEST_SKIP() << "python3 is missing: the SVG is not checked as XML";
+    std::string check = "cd '" + dir.path() + "' && python3 -c 'import xml.dom.minidom as m; m.parse(\"plot.svg\")'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST(SweepProgram, WithoutGnuplotTheDataIsWrittenAndTheMessageSaysWhatToInstall)
+{
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("empty").c_str(), 0755), 0);
+    SweepRun r = run_sweep_program(design({"--out", "rows.csv", "--summary", "summary.csv", "--plot", "plot.svg"}),
+                                   dir.path(), {"PATH=" + dir.file("empty")});
+    EXPECT_EQ(r.run.status, 1);
+    EXPECT_NE(r.err.find("gnuplot was not found on PATH"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gnuplot-nox"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"empty", "plot.gp", "rows.csv", "summary.csv"}));
+    EXPECT_EQ(csv_rows(read_file(dir.file("rows.csv"))).size(), 3u * 4 * 3 * 4);
+}
+
+}  // namespace

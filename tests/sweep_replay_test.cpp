@@ -1,0 +1,110 @@
+// Every row of a sweep is what hybridex prints when its clock is fixed at
+// the row's seed_time and it is given the same chain, percentage and number
+// of repetitions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include "sweep_support.h"
+
+namespace {
+
+struct Replay {
+    int error_count = -1;
+    std::map<int, std::string> compatibility;  // repetition -> "87.50"
+    std::map<int, std::string> sequenced;      // repetition -> letters shown (at most the chain's length)
+};
+
+Replay replay(const std::string &dir, const std::string &chain_file, const std::string &seed_time,
+              const std::string &percent, int repetitions)
+{
+    std::string answers = chain_file + "\n" + percent + "\n" + std::to_string(repetitions) + "\n\n\n\n";
+    ProgramRun run = run_program({HYBRIDEX_AT, seed_time}, answers, dir);
+    EXPECT_EQ(run.status, 0) << run.out;
+    Replay r;
+    std::smatch m;
+    if (std::regex_search(run.out, m, std::regex("Number of errors: (\\d+)\n")))
+        r.error_count = std::stoi(m[1]);
+    std::regex compat("Compatibility\\[(\\d+)\\]: ([0-9.]+)%\n"), seq("Sequenced DNA\\[(\\d+)\\]: ([ACGT]*)\n");
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), compat); it != std::sregex_iterator(); ++it)
+        r.compatibility[std::stoi((*it)[1])] = (*it)[2];
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), seq); it != std::sregex_iterator(); ++it)
+        r.sequenced[std::stoi((*it)[1])] = (*it)[2];
+    return r;
+}
+
+// Compares each row with the replay of its table; `chain_file_of` gives the
+// chain file hybridex reads for a row's chain.
+void expect_rows_replay(const std::string &csv, const std::string &dir,
+                        const std::map<std::string, std::string> &chain_file_of,
+                        const std::map<std::string, std::string> &letters_of, int repetitions)
+{
+    std::map<std::string, Replay> replays;  // by seed_time
+    std::vector<std::map<std::string, std::string>> rows = csv_rows(csv);
+    ASSERT_FALSE(rows.empty());
+    for (auto &row : rows) {
+        const std::string &time = row["seed_time"];
+        if (!replays.count(time))
+            replays[time] = replay(dir, chain_file_of.at(row["chain"]), time, row["error_percent"], repetitions);
+        Replay &r = replays[time];
+        int k = std::stoi(row["repetition"]);
+        SCOPED_TRACE(row["chain"] + " " + row["error_percent"] + "% seed_time " + time + " repetition " +
+                     row["repetition"]);
+        EXPECT_EQ(row["error_count"], std::to_string(r.error_count));
+        EXPECT_EQ(row["compatibility"], r.compatibility[k]);
+        // hybridex shows the rebuilt chain only up to the chain's length.
+        const std::string &chain = letters_of.at(row["chain"]);
+        int length = std::stoi(row["sequenced_length"]);
+        EXPECT_EQ(r.sequenced[k].size(), std::min<std::size_t>(length, chain.size()));
+        bool exact = r.sequenced[k] == chain && length == static_cast<int>(chain.size());
+        EXPECT_EQ(row["exact"], exact ? "1" : "0");
+        EXPECT_EQ(row["edit_distance"] == "0", exact);
+    }
+    // Every table had a seed time of its own.
+    EXPECT_EQ(replays.size() * repetitions, rows.size());
+}
+
+std::string letters_of_chain_file(const std::string &path)
+{
+    std::string text = read_file(path);
+    std::size_t start = text.find('\n') + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST(SweepReplay, RowsOfSampleChainsAreThoseOfHybridexAtTheirSeedTimes)
+{
+    ScratchDir dir;
+    std::string c61 = std::string(SAMPLES_DIR) + "/chain61.txt", c200 = std::string(SAMPLES_DIR) + "/chain200.txt";
+    for (const char *seed : {"7", "1766400000"}) {
+        SCOPED_TRACE(seed);
+        SweepRun s = run_sweep_program({"--chain", c61, "--chain", c200, "--errors", "0,30,99", "--tables", "2",
+                                        "--repetitions", "3", "--seed", seed, "--quiet"},
+                                       dir.path());
+        ASSERT_EQ(s.run.status, 0) << s.err;
+        expect_rows_replay(s.run.out, dir.path(), {{"chain61", c61}, {"chain200", c200}},
+                           {{"chain61", letters_of_chain_file(c61)}, {"chain200", letters_of_chain_file(c200)}}, 3);
+    }
+}
+
+// Random chains replay from the chain files the sweep saves for them, and
+// a run with many repetitions keeps hybridex's numbering.
+TEST(SweepReplay, RandomChainsReplayFromTheirSavedChainFiles)
+{
+    ScratchDir dir;
+    SweepRun s = run_sweep_program({"--random", "2", "--length", "150,400", "--errors", "10:50:40", "--tables", "1",
+                                    "--repetitions", "12", "--seed", "4242", "--save-chains", "saved", "--quiet"},
+                                   dir.path());
+    ASSERT_EQ(s.run.status, 0) << s.err;
+    std::map<std::string, std::string> files, letters;
+    for (const char *name : {"random_150_1", "random_150_2", "random_400_1", "random_400_2"}) {
+        files[name] = dir.file(std::string("saved/") + name + ".txt");
+        letters[name] = letters_of_chain_file(files[name]);
+    }
+    EXPECT_EQ(letters["random_150_2"].size(), 150u);
+    EXPECT_EQ(letters["random_400_1"].size(), 400u);
+    expect_rows_replay(s.run.out, dir.path(), files, letters, 12);
+}
+
+}  // namespace
