@@ -2,7 +2,9 @@
 // runs the stages in order, turning each failure into its message.
 #include "dialogue.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -132,14 +134,27 @@ int run(WorkArea &area, int search)
     return status;
 }
 
-// Value-initialised: every table and buffer starts empty.
+// The work area comes from malloc rather than new: even new(std::nothrow)
+// fails by throwing inside, and where memory is so short that the throw
+// itself cannot be made, that ends the program at once.
+struct FreeWorkArea {
+    void operator()(WorkArea *area) const
+    {
+        area->~WorkArea();
+        std::free(area);
+    }
+};
+static_assert(alignof(WorkArea) <= alignof(std::max_align_t), "malloc's memory suits the work area");
+
 int run_with_work_area(int search)
 {
-    std::unique_ptr<WorkArea> area(new (std::nothrow) WorkArea());
-    if (area == nullptr) {
+    void *memory = std::malloc(sizeof(WorkArea));
+    if (memory == nullptr) {
         char pause = ' ';
         return stop_run(NO_MEMORY, 1, &pause, -1);
     }
+    // Value-initialised: every table and buffer starts empty.
+    std::unique_ptr<WorkArea, FreeWorkArea> area(new (memory) WorkArea());
     return run(*area, search);
 }
 
@@ -151,7 +166,7 @@ int run_dialogue(int search)
     int status;
     // The work area is all the memory a run takes, asked for without
     // throwing; should anything else run out of memory, the catch still
-    // makes it a message and a status instead of an abort.
+    // makes it a message and a status.
     try {
         status = run_with_work_area(search);
     } catch (const std::bad_alloc &) {
