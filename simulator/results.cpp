@@ -4,6 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include "console.h"
 #include "sequencing.h"
@@ -113,12 +118,45 @@ std::FILE *open_results(char *stream_buffer)
     return file;
 }
 
+// One write is not enough by itself: a signal that ends the program stops a
+// write at the end of the page of the file it has reached, so an entry that
+// crosses a page would be cut. Those signals are held back for the length of
+// the write and take effect as soon as it is done. (SIGKILL cannot be held.)
+// Windows ends a process from outside without a signal to hold.
+#ifdef _WIN32
+struct HeldSignals {
+};
+void hold_ending_signals(HeldSignals *) {}
+void release_ending_signals(const HeldSignals *) {}
+#else
+struct HeldSignals {
+    sigset_t before;
+};
+
+void hold_ending_signals(HeldSignals *held)
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaddset(&ending, signal_number);
+    sigprocmask(SIG_BLOCK, &ending, &held->before);
+}
+
+void release_ending_signals(const HeldSignals *held)
+{
+    sigprocmask(SIG_SETMASK, &held->before, nullptr);
+}
+#endif
+
 // Writes `text` with one flush and closes the file; false when any of it was
 // lost (a full disk often shows only at the flush or the close).
 bool append_and_close(std::FILE *file, const char *text, int length)
 {
+    HeldSignals held;
+    hold_ending_signals(&held);
     bool written = std::fwrite(text, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
                    std::fflush(file) == 0;
+    release_ending_signals(&held);
     return std::fclose(file) == 0 && written;
 }
 

@@ -689,30 +689,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- runs killed midway ----
 
-// True when `text` is nothing but whole entries numbered from 1: each its
-// "Sequenced DNA[k]: " line of letters and its compatibility line.
-bool only_whole_entries(const std::string &text, int *entries_found)
+// Where `text` stops being whole entries numbered from 1 (each its
+// "Sequenced DNA[k]: " line of letters and its compatibility line): its
+// size when it is nothing else.
+size_t end_of_whole_entries(const std::string &text)
 {
     const std::regex compatibility_line("Compatibility: [0-9]{1,3}\\.[0-9]{2}%\n");
     size_t at = 0;
-    int k = 0;
-    while (at < text.size()) {
-        std::string head = "Sequenced DNA[" + std::to_string(k + 1) + "]: ";
+    for (int k = 1; at < text.size(); ++k) {
+        std::string head = "Sequenced DNA[" + std::to_string(k) + "]: ";
         size_t letters_end = text.find('\n', at);
-        if (text.compare(at, head.size(), head) != 0 || letters_end == std::string::npos)
-            return false;
-        at += head.size();
-        if (text.find_first_not_of("ACGT", at) != letters_end)
-            return false;
+        if (text.compare(at, head.size(), head) != 0 || letters_end == std::string::npos ||
+            text.find_first_not_of("ACGT", at + head.size()) != letters_end)
+            return at;
         size_t line_end = text.find('\n', letters_end + 1);
         if (line_end == std::string::npos ||
             !std::regex_match(text.substr(letters_end + 1, line_end - letters_end), compatibility_line))
-            return false;
+            return at;
         at = line_end + 1;
-        ++k;
     }
-    *entries_found = k;
-    return true;
+    return at;
 }
 
 // At 0 % errors on the 5000-letter sample an entry is about 5 KB, more than
@@ -732,9 +728,10 @@ TEST(KilledRuns, LeaveOnlyWholeEntries)
         SCOPED_TRACE("killed after " + std::to_string(setup.terminate_after_ms) + " ms");
         ProgramRun run = run_program_with({HYBRIDEX_AT, CLOCK}, "chain5000.txt 0 1000000\n\n\n", dir.path(), setup);
         EXPECT_EQ(run.status, 128 + SIGTERM);
-        int whole = 0;
-        EXPECT_TRUE(only_whole_entries(read_file(dir.file("OligoLib.txt")), &whole)) << "after " << whole
-                                                                                    << " whole entries";
+        std::string results = read_file(dir.file("OligoLib.txt"));
+        size_t whole = end_of_whole_entries(results);
+        EXPECT_EQ(whole, results.size()) << "of " << results.size() << " bytes, cut: "
+                                         << results.substr(whole, 40) << "..." << results.substr(results.size() - 40);
     }
 }
 
