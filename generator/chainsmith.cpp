@@ -10,9 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif

@@ -8,9 +8,7 @@
 #include <climits>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -689,12 +688,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- runs killed midway ----
 
+// True when `line` is "Compatibility: " with a value of 0.00 to 100.00, a
+// percent sign and a line break.
+bool is_compatibility_line(const std::string &line)
+{
+    double value = -1;
+    char percent = 0, end = 0;
+    int consumed = 0;
+    return std::sscanf(line.c_str(), "Compatibility: %lf%c%c%n", &value, &percent, &end, &consumed) == 3 &&
+           consumed == static_cast<int>(line.size()) && percent == '%' && end == '\n' && value >= 0 && value <= 100 &&
+           line.find('.') == line.size() - 5;
+}
+
 // Where `text` stops being whole entries numbered from 1 (each its
 // "Sequenced DNA[k]: " line of letters and its compatibility line): its
 // size when it is nothing else.
 size_t end_of_whole_entries(const std::string &text)
 {
-    const std::regex compatibility_line("Compatibility: [0-9]{1,3}\\.[0-9]{2}%\n");
     size_t at = 0;
     for (int k = 1; at < text.size(); ++k) {
         std::string head = "Sequenced DNA[" + std::to_string(k) + "]: ";
@@ -704,7 +714,7 @@ size_t end_of_whole_entries(const std::string &text)
             return at;
         size_t line_end = text.find('\n', letters_end + 1);
         if (line_end == std::string::npos ||
-            !std::regex_match(text.substr(letters_end + 1, line_end - letters_end), compatibility_line))
+            !is_compatibility_line(text.substr(letters_end + 1, line_end - letters_end)))
             return at;
         at = line_end + 1;
     }
