@@ -395,7 +395,6 @@ struct FixedRun {
     const char *file;
 };
 
-const FixedRun HYBRIDEX_RUN{HYBRIDEX_AT, "chain61.txt 30 3\n\n\n", "OligoLib.txt"};
 // Long enough for the console to fill its buffer while the results file is
 // open: a file on descriptor 1 would then take the console's bytes.
 const FixedRun LONG_HYBRIDEX_RUN{HYBRIDEX_AT, "chain5000.txt 10 4\n\n\n", "OligoLib.txt"};
@@ -556,7 +555,7 @@ TEST_P(AppendOnlyResults, StopTheRunBeforeTheRepetitions)
     close(emptied);
     close(appended);
 
-    ProgramRun run = run_program({HYBRIDEX_AT, CLOCK}, HYBRIDEX_RUN.input, dir.path(), 20);
+    ProgramRun run = run_program({HYBRIDEX_AT, CLOCK}, "chain61.txt 30 3\n\n\n", dir.path(), 20);
     const std::string normal = golden("run61.out");
     EXPECT_EQ(run.out, normal.substr(0, normal.find("Compatibility[1]")) + FILE_FAILED);
     EXPECT_EQ(run.status, 255);

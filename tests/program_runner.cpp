@@ -111,8 +111,11 @@ ProgramRun run_program_with(const std::vector<std::string> &argv, const std::str
     int endless[2] = {-1, -1};
     pid_t feeder = -1;
     if (!setup.endless_input.empty()) {
-        if (pipe(endless) != 0)
+        if (pipe(endless) != 0) {
+            close(out[0]);
+            close(out[1]);
             return {"pipe failed", -1, 0};
+        }
         feeder = fork();
         if (feeder == 0) {
             close(out[0]);
