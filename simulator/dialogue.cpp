@@ -2,8 +2,11 @@
 // runs the stages in order, turning each failure into its message.
 #include "dialogue.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "chain_reader.h"
 #include "console.h"
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int CONTINUE = 1;  // a stage succeeded and the run goes on
 
+const char NO_MEMORY[] = "Not enough memory!\n";
 const char LIBRARY_FAILED[] = "Error during creating library (or number of oligonucleotides=0)!\nProgram aborted.\n";
 
 void completed()
@@ -130,11 +134,50 @@ int run(WorkArea &area, int search)
     return status;
 }
 
+// The work area comes from malloc rather than new: even new(std::nothrow)
+// fails by throwing inside, and where memory is so short that the throw
+// itself cannot be made, that ends the program at once.
+struct FreeWorkArea {
+    void operator()(WorkArea *area) const
+    {
+        area->~WorkArea();
+        std::free(area);
+    }
+};
+static_assert(alignof(WorkArea) <= alignof(std::max_align_t), "malloc's memory suits the work area");
+
+int run_with_work_area(int search)
+{
+    void *memory = std::malloc(sizeof(WorkArea));
+    if (memory == nullptr) {
+        char pause = ' ';
+        return stop_run(NO_MEMORY, 1, &pause, -1);
+    }
+    // Value-initialised: every table and buffer starts empty.
+    std::unique_ptr<WorkArea, FreeWorkArea> area(new (memory) WorkArea());
+    return run(*area, search);
+}
+
 }  // namespace
 
 int run_dialogue(int search)
 {
-    // Value-initialised: every table and buffer starts empty.
-    std::unique_ptr<WorkArea> area(new WorkArea());
-    return run(*area, search);
+    open_console();
+    int status;
+    // The work area is all the memory a run takes, asked for without
+    // throwing; should anything else run out of memory, the catch still
+    // makes it a message and a status.
+    try {
+        status = run_with_work_area(search);
+    } catch (const std::bad_alloc &) {
+        char pause = ' ';
+        status = stop_run(NO_MEMORY, 1, &pause, -1);
+    }
+    // The results are saved by now: only the status tells that what the user
+    // was meant to read was lost.
+    if (console_output_lost()) {
+        std::fputs("hybridex: the console output could not be written\n", stderr);
+        status = -1;
+    }
+    return status;
 }

@@ -3,6 +3,12 @@
 #include "results.h"
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include "console.h"
 #include "sequencing.h"
@@ -10,52 +16,189 @@
 namespace {
 
 const char FILE_FAILED[] = "Error during opening the file!\n";
-const char GROUP_GAP[] = " ";
 
-// Closes the results file; false when anything written to it was lost.
-bool close_results(std::FILE *file, bool written)
+// The longest text written to the results file at once: an entry whose
+// header has the largest repetition number and whose chain is as long as a
+// chain can be, or the chain read with its heading.
+constexpr int ENTRY_HEAD_ROOM = 32;   // "Sequenced DNA[%d]: " for any int
+constexpr int ENTRY_TAIL_ROOM = 32;   // line break, then "Compatibility: %.2f%%\n" for 0 to 100
+constexpr int ENTRY_ROOM = ENTRY_HEAD_ROOM + CHAIN_CAPACITY + ENTRY_TAIL_ROOM;
+constexpr char CHAIN_HEADING[] = "Read DNA chain: \n";
+static_assert(sizeof CHAIN_HEADING - 1 + CHAIN_CAPACITY + 2 <= ENTRY_ROOM, "the chain read fits one write");
+
+// The chain read on the console: a blank after every 15 letters and a line
+// break after every 60, between "Read:\n" and "\n\n".
+constexpr char LISTING_HEADING[] = "Read:\n";
+constexpr int LISTING_ROOM = sizeof LISTING_HEADING - 1 + CHAIN_CAPACITY + CHAIN_CAPACITY / 15 + CHAIN_CAPACITY / 60 + 2;
+
+// Texts are built here before they are written, so each reaches its file in
+// one write. They live for one call of run_repetitions, like the stream
+// buffer of the results file, which holds a whole entry: the flush after
+// each entry then hands the entry to the system at once, and a run killed
+// at any moment leaves only whole entries behind.
+struct ResultsText {
+    char entry[ENTRY_ROOM];
+    char stream_buffer[ENTRY_ROOM];
+    char listing[LISTING_ROOM];
+};
+
+// Letters of the sequenced chain that are shown and saved: up to the chain
+// read's length, and no further than its first empty mark.
+int shown_letters(const WorkArea &area)
 {
-    written = std::ferror(file) == 0 && written;
+    int n = 0;
+    while (n < area.chain_length && area.sequenced[n] != EMPTY_MARK)
+        ++n;
+    return n;
+}
+
+// The entry of the current repetition: "Sequenced DNA[k]: ", the letters, a
+// line break, then the compatibility line. Returns its length; *shown gets
+// the length of its first line, which the console shows as well.
+int format_entry(const WorkArea &area, char *entry, int *shown)
+{
+    int n = std::snprintf(entry, ENTRY_HEAD_ROOM, "Sequenced DNA[%d]: ", area.repetition + 1);
+    int letters = shown_letters(area);
+    std::memcpy(entry + n, area.sequenced, static_cast<size_t>(letters));
+    n += letters;
+    entry[n++] = '\n';
+    *shown = n;
+    n += std::snprintf(entry + n, ENTRY_TAIL_ROOM, "Compatibility: %.2f%%\n", area.compatibility);
+    return n;
+}
+
+// The chain read in the file: its heading, the chain in one line, "\n\n".
+int format_chain(const WorkArea &area, char *text)
+{
+    int n = sizeof CHAIN_HEADING - 1;
+    std::memcpy(text, CHAIN_HEADING, static_cast<size_t>(n));
+    std::memcpy(text + n, area.chain, static_cast<size_t>(area.chain_length));
+    n += area.chain_length;
+    text[n++] = '\n';
+    text[n++] = '\n';
+    return n;
+}
+
+// The chain read on the console, counted with the listing counter of the
+// work area: a blank after every 15th letter, a line break after every 60th,
+// when the counter starts again.
+int format_listing(WorkArea &area, char *text)
+{
+    int n = sizeof LISTING_HEADING - 1;
+    std::memcpy(text, LISTING_HEADING, static_cast<size_t>(n));
+    for (int i = 0; i < area.chain_length; ++i) {
+        ++area.listed;
+        text[n++] = area.chain[i];
+        if (area.listed % 15 == 0)
+            text[n++] = ' ';
+        if (area.listed % 60 == 0) {
+            text[n++] = '\n';
+            area.listed = 0;
+        }
+    }
+    text[n++] = '\n';
+    text[n++] = '\n';
+    return n;
+}
+
+void show(const char *text, int length)
+{
+    std::fwrite(text, 1, static_cast<size_t>(length), stdout);
+}
+
+// The results file for one append, with a buffer that holds the longest text
+// written to it. Null when it cannot be opened.
+std::FILE *open_results(char *stream_buffer)
+{
+    std::FILE *file = std::fopen(RESULTS_FILE, "a");
+    // Should the buffer be refused, the text still arrives, only perhaps in
+    // more than one write.
+    if (file != nullptr)
+        std::setvbuf(file, stream_buffer, _IOFBF, ENTRY_ROOM);
+    return file;
+}
+
+// One write is not enough by itself: a signal that ends the program stops a
+// write at the end of the page of the file it has reached, so an entry that
+// crosses a page would be cut. Those signals are held back for the length of
+// the write and take effect as soon as it is done. (SIGKILL cannot be held.)
+// Windows ends a process from outside without a signal to hold.
+#ifdef _WIN32
+struct HeldSignals {
+};
+void hold_ending_signals(HeldSignals *) {}
+void release_ending_signals(const HeldSignals *) {}
+#else
+struct HeldSignals {
+    sigset_t before;
+};
+
+void hold_ending_signals(HeldSignals *held)
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaddset(&ending, signal_number);
+    sigprocmask(SIG_BLOCK, &ending, &held->before);
+}
+
+void release_ending_signals(const HeldSignals *held)
+{
+    sigprocmask(SIG_SETMASK, &held->before, nullptr);
+}
+#endif
+
+// Writes `text` with one flush and closes the file; false when any of it was
+// lost (a full disk often shows only at the flush or the close).
+bool append_and_close(std::FILE *file, const char *text, int length)
+{
+    HeldSignals held;
+    hold_ending_signals(&held);
+    bool written = std::fwrite(text, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
+                   std::fflush(file) == 0;
+    release_ending_signals(&held);
     return std::fclose(file) == 0 && written;
 }
 
-// One entry: the sequenced chain, up to the chain read's length, then its
-// compatibility. The console shows the same chain.
-bool save_entry(WorkArea &area, std::FILE *file)
+// Empties the results file, so that it holds this run's results only.
+// Returns -1 when it cannot be emptied yet still takes appends (an
+// append-only file): this run's entries would follow an earlier run's and
+// pass for its own. A file that takes neither fails at the first entry.
+int empty_results()
 {
-    int k = area.repetition + 1;
-    bool written = std::fprintf(file, "Sequenced DNA[%d]: ", k) >= 0;
-    std::printf("Sequenced DNA[%d]: ", k);
-    for (int i = 0; i < area.chain_length && area.sequenced[i] != EMPTY_MARK; ++i) {
-        written = std::fputc(area.sequenced[i], file) != EOF && written;
-        std::putchar(area.sequenced[i]);
+    if (std::FILE *file = std::fopen(RESULTS_FILE, "w")) {
+        std::fclose(file);
+        return 0;
     }
-    written = std::fputc('\n', file) != EOF && written;
-    std::printf("\n");
-    written = std::fprintf(file, "Compatibility: %.2f%%\n", area.compatibility) >= 0 && written;
-    return close_results(file, written);
+    if (std::FILE *file = std::fopen(RESULTS_FILE, "a")) {
+        std::fclose(file);
+        return -1;
+    }
+    return 0;
+}
+
+// One repetition's entry: on the console after its compatibility line, then
+// in the file. False when the file could not be opened or lost the entry.
+bool save_entry(WorkArea &area, ResultsText &text)
+{
+    std::FILE *file = open_results(text.stream_buffer);
+    if (file == nullptr)
+        return false;
+    int shown = 0;
+    int length = format_entry(area, text.entry, &shown);
+    show(text.entry, shown);
+    return append_and_close(file, text.entry, length);
 }
 
 // The chain read: one unbroken line in the file; on the console in groups
 // of 15 letters, four groups to a line.
-bool save_chain(WorkArea &area, std::FILE *file)
+bool save_chain(WorkArea &area, ResultsText &text)
 {
-    bool written = std::fputs("Read DNA chain: \n", file) >= 0;
-    std::printf("Read:\n");
-    for (int i = 0; i < area.chain_length; ++i) {
-        ++area.listed;
-        std::putchar(area.chain[i]);
-        if (area.listed % 15 == 0)
-            std::fputs(GROUP_GAP, stdout);
-        if (area.listed % 60 == 0) {
-            std::printf("\n");
-            area.listed = 0;
-        }
-        written = std::fputc(area.chain[i], file) != EOF && written;
-    }
-    written = std::fputs("\n\n", file) >= 0 && written;
-    std::printf("\n\n");
-    return close_results(file, written);
+    std::FILE *file = open_results(text.stream_buffer);
+    if (file == nullptr)
+        return false;
+    show(text.listing, format_listing(area, text.listing));
+    return append_and_close(file, text.entry, format_chain(area, text.entry));
 }
 
 }  // namespace
@@ -64,35 +207,37 @@ float compatibility(int length, const char *chain, const char *sequenced)
 {
     if (length < 1)
         return 0.0f;
+    // One bound and a sum of comparisons: a loop the compiler vectorises.
+    int n = length < CHAIN_CAPACITY ? length : CHAIN_CAPACITY;
     int matches = 0;
-    for (int i = 0; i < length && i < CHAIN_CAPACITY; ++i)
-        if (chain[i] == sequenced[i])
-            ++matches;
+    for (int i = 0; i < n; ++i)
+        matches += chain[i] == sequenced[i];
     return static_cast<float>(static_cast<double>(matches) / length * 100.0);
 }
 
 int run_repetitions(WorkArea &area)
 {
     std::printf("Sequencing DNA from randomized oligonulcleotide library...\n");
-    // Emptied first, so the file holds this run's results only.
-    if (std::FILE *empty = std::fopen(RESULTS_FILE, "w"))
-        std::fclose(empty);
+    if (empty_results() == -1)
+        return stop_run(FILE_FAILED, 1, &area.pause, -1);
 
+    ResultsText text;
+    // Each entry opens the file anew and is closed after it: a failure that
+    // shows only at the close (on some network file systems) is then found
+    // at the entry it belongs to.
     for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
         clear_chars(CHAIN_CAPACITY, area.sequenced);
         if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index) == -1)
             return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
         area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
         std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);
-        std::FILE *file = std::fopen(RESULTS_FILE, "a");
-        if (file == nullptr || !save_entry(area, file))
+        if (!save_entry(area, text))
             return stop_run(FILE_FAILED, 1, &area.pause, -1);
     }
 
     pause_reads(2, &area.pause);
     std::printf("Saving results...\n");
-    std::FILE *file = std::fopen(RESULTS_FILE, "a");
-    if (file == nullptr || !save_chain(area, file))
+    if (!save_chain(area, text))
         return stop_run(FILE_FAILED, 1, &area.pause, -1);
     std::printf("\nPress any key... ");
     pause_read(&area.pause);

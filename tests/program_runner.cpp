@@ -2,6 +2,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,50 +19,166 @@
 ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
                        unsigned limit_seconds, long file_size_limit)
 {
+    RunSetup setup;
+    setup.limit_seconds = limit_seconds;
+    setup.file_size_limit = file_size_limit;
+    return run_program_with(argv, input, dir, setup);
+}
+
+namespace {
+
+// Writes `input`, then `endless` over and over, into `fd` until the reader
+// goes away; runs in a process of its own.
+[[noreturn]] void feed_endlessly(int fd, const std::string &input, const std::string &endless)
+{
+    std::string block;
+    while (block.size() < 65536)
+        block += endless;
+    bool open = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    while (open)
+        open = write(fd, block.data(), block.size()) > 0;
+    _exit(0);
+}
+
+// Standard input of the program, opened in the child.
+int open_input(const RunSetup &setup, const std::string &input_path, int endless_read)
+{
+    if (!setup.endless_input.empty())
+        return endless_read;
+    if (!setup.input_path.empty())
+        return open(setup.input_path.c_str(), O_RDONLY);
+    int in = open(input_path.c_str(), O_RDONLY);
+    unlink(input_path.c_str());
+    return in;
+}
+
+// Everything between fork and exec: descriptors, limits, the alarm.
+[[noreturn]] void start_child(const std::vector<std::string> &argv, const std::string &dir, const RunSetup &setup,
+                              int in, int out)
+{
+    if (in < 0 || chdir(dir.c_str()) != 0)
+        _exit(126);
+    dup2(in, STDIN_FILENO);
+    close(in);
+    if (!setup.output_path.empty()) {
+        int to = open(setup.output_path.c_str(), O_WRONLY);
+        if (to < 0)
+            _exit(126);
+        dup2(to, STDOUT_FILENO);
+        close(to);
+    } else if (!setup.close_output) {
+        dup2(out, STDOUT_FILENO);
+    }
+    close(out);
+    if (setup.close_output)
+        close(STDOUT_FILENO);
+    if (setup.close_errors)
+        close(STDERR_FILENO);
+    if (setup.file_size_limit >= 0) {
+        signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored across exec
+        struct rlimit limit = {static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (setup.address_space_limit >= 0) {
+        struct rlimit limit = {static_cast<rlim_t>(setup.address_space_limit),
+                               static_cast<rlim_t>(setup.address_space_limit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    alarm(setup.limit_seconds);  // survives exec: a program that hangs is killed
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+}  // namespace
+
+ProgramRun run_program_with(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
+                            const RunSetup &setup)
+{
     // Input goes through a file so that a program that stops reading early
-    // cannot block the test on a full pipe.
+    // cannot block the test on a full pipe; endless input comes from a
+    // feeder process that ends when the program does.
     std::string input_path = dir + "/.stdin";
-    write_file(input_path, input);
+    if (setup.input_path.empty() && setup.endless_input.empty())
+        write_file(input_path, input);
 
     int out[2];
     if (pipe(out) != 0)
         return {"pipe failed", -1, 0};
+    int endless[2] = {-1, -1};
+    pid_t feeder = -1;
+    if (!setup.endless_input.empty()) {
+        if (pipe(endless) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return {"pipe failed", -1, 0};
+        }
+        feeder = fork();
+        if (feeder == 0) {
+            close(out[0]);
+            close(out[1]);
+            close(endless[0]);
+            feed_endlessly(endless[1], input, setup.endless_input);
+        }
+        close(endless[1]);
+    }
+
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open(input_path.c_str(), O_RDONLY);
-        unlink(input_path.c_str());
-        if (in < 0 || chdir(dir.c_str()) != 0)
-            _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in);
         close(out[0]);
-        close(out[1]);
-        if (file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored across exec
-            struct rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        alarm(limit_seconds);  // survives exec: a program that hangs is killed
-        execv(args[0], args.data());
-        _exit(127);
+        start_child(argv, dir, setup, open_input(setup, input_path, endless[0]), out[1]);
     }
     close(out[1]);
+    if (endless[0] >= 0)
+        close(endless[0]);
+
     ProgramRun run{{}, -1, 0};
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        run.out.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
     int status = 0;
     struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    bool reading = true;
+    bool reaped = false;
+    bool signalled = setup.terminate_after_ms < 0;
+    char buffer[65536];
+    while (!reaped) {
+        int wait_ms = -1;
+        if (!signalled) {
+            auto left = std::chrono::milliseconds(setup.terminate_after_ms) -
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            if (left.count() <= 0) {
+                kill(pid, SIGTERM);
+                signalled = true;
+            } else {
+                wait_ms = static_cast<int>(left.count());
+            }
+        }
+        if (reading) {
+            struct pollfd ready = {out[0], POLLIN, 0};
+            if (poll(&ready, 1, wait_ms) > 0) {
+                ssize_t got = read(out[0], buffer, sizeof buffer);
+                if (got > 0)
+                    run.out.append(buffer, static_cast<size_t>(got));
+                else
+                    reading = false;
+            }
+        } else if (signalled) {
+            reaped = wait4(pid, &status, 0, &usage) == pid;
+            break;
+        } else {
+            // Output is done but the signal is still due: end early if the
+            // program has.
+            reaped = wait4(pid, &status, WNOHANG, &usage) == pid;
+            if (!reaped)
+                usleep(1000);
+        }
+    }
+    close(out[0]);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (feeder > 0)
+        waitpid(feeder, nullptr, 0);
     run.max_rss_kb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;

@@ -19,6 +19,22 @@ struct ProgramRun {
 ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
                        unsigned limit_seconds = 60, long file_size_limit = -1);
 
+// Hostile surroundings for run_program_with; the defaults are run_program's.
+struct RunSetup {
+    unsigned limit_seconds = 60;    // the program is killed (SIGALRM) after this
+    long file_size_limit = -1;      // as for run_program
+    long address_space_limit = -1;  // bytes of address space the program may map, or -1 for no limit
+    std::string input_path;         // when set, standard input is this file (such as /dev/zero) and `input` unused
+    std::string endless_input;      // when set, standard input is `input`, then this text again and again without end
+    std::string output_path;        // when set, standard output goes to this file (such as /dev/full), not captured
+    bool close_output = false;      // standard output closed, not captured
+    bool close_errors = false;      // standard error closed
+    int terminate_after_ms = -1;    // when 0 or more, SIGTERM is sent this many milliseconds after the start
+};
+
+ProgramRun run_program_with(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
+                            const RunSetup &setup);
+
 // A fresh empty directory, removed with everything in it when the object dies.
 class ScratchDir {
 public:
