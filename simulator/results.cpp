@@ -12,10 +12,14 @@ namespace {
 const char FILE_FAILED[] = "Error during opening the file!\n";
 const char GROUP_GAP[] = " ";
 
-// Closes the results file; false when anything written to it was lost.
+// Closes the results file; false when anything written to it was lost. The
+// buffer is flushed and checked before the close, because a C library need
+// not report from fclose the failure of its own last flush: the one Windows
+// programs get under wine does not, and a full disk at the chain read would
+// then pass for a saved file.
 bool close_results(std::FILE *file, bool written)
 {
-    written = std::ferror(file) == 0 && written;
+    written = std::fflush(file) == 0 && std::ferror(file) == 0 && written;
     return std::fclose(file) == 0 && written;
 }
 
