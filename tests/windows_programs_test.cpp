@@ -50,27 +50,36 @@ std::string crlf(const std::string &text)
     return out;
 }
 
+std::string wine_environment()
+{
+    return "WINEDEBUG=-all WINEPREFIX='" + WINDOWS_BUILD + "/wineprefix' ";
+}
+
+// Starts the prefix's wine server, unless one runs, outside any file size
+// limit: a server started by a run under a limit could not write its own
+// files. It waits a few seconds for its first program, and ends by itself a
+// few seconds after its last one.
+void start_wine_server()
+{
+    std::system((wine_environment() + WINESERVER + " >/dev/null 2>&1").c_str());
+}
+
 class WindowsPrograms : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!file_exists(WINE) || !file_exists(windows_program("hybridex")))
-            return;
-        // A server of the prefix's own, started outside any file size limit and
-        // kept for a minute after its last program: a server started by a run
-        // under a limit could not write its own files.
-        std::string env = "WINEDEBUG=-all WINEPREFIX='" + WINDOWS_BUILD + "/wineprefix' ";
-        if (!file_exists(WINDOWS_BUILD + "/wineprefix"))
-            std::system((env + WINE + " wineboot --init >/dev/null 2>&1").c_str());
-        std::system((env + WINESERVER + " -p 60").c_str());
+        // A new prefix is made once, before any test's clock starts.
+        if (file_exists(WINE) && !WINDOWS_BUILD.empty() && !file_exists(WINDOWS_BUILD + "/wineprefix"))
+            std::system((wine_environment() + WINE + " wineboot --init >/dev/null 2>&1").c_str());
     }
 
     void SetUp() override
     {
         if (!file_exists(WINE))
             GTEST_SKIP() << "no wine here";
-        if (!file_exists(windows_program("hybridex")))
-            GTEST_SKIP() << "no Windows build in " << WINDOWS_BUILD << " (configure with -DWINDOWS_BUILD_DIR=...)";
+        if (WINDOWS_BUILD.empty() || !file_exists(windows_program("hybridex")))
+            GTEST_SKIP() << "no Windows build (configure with -DWINDOWS_BUILD_DIR=<its folder>): \""
+                         << WINDOWS_BUILD << "\"";
     }
 };
 
@@ -160,6 +169,7 @@ TEST_P(WindowsResultsFile, FullDiskIsReportedAndEndsWith255)
     const Fill &c = GetParam();
     ScratchDir dir;
     write_file(dir.file("a.txt"), "Generated DNA chain: \n" + A17 + "\n\n");
+    start_wine_server();
     ProgramRun run = run_program(under_wine(windows_program("hybridex")), "a.txt 0 1\n\n\n", dir.path(), 60, c.limit);
     const std::string failed = "Error during opening the file!\r\n";
     if (c.saved) {
@@ -183,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Limits, WindowsResultsFile,
 
 TEST_F(WindowsPrograms, FullDiskUnderTheChainFileIsReported)
 {
-    const std::string letters_and_end = "Generated:\r\n\r\n";
     const long chain_bytes = static_cast<long>(crlf("Generated DNA chain: \n12345\n\n").size());
     for (long limit : {0L, 23L, chain_bytes - 1, chain_bytes}) {
         SCOPED_TRACE(limit);
         ScratchDir dir;
+        start_wine_server();
         ProgramRun run = run_program(under_wine(windows_program("chainsmith")), "5 chain.txt\n", dir.path(), 60, limit);
         bool fits = limit == chain_bytes;
         EXPECT_EQ(run.status, fits ? 0 : 255);
