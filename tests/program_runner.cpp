@@ -160,19 +160,6 @@ ScratchDir::~ScratchDir()
         std::fprintf(stderr, "could not remove %s\n", path_.c_str());
 }
 
-void write_file(const std::string &path, const std::string &bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
-
-// Files the programs write are text, with CR LF line ends here.
-std::string read_file(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return from_text_mode(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
-}
-
 bool file_exists(const std::string &path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -256,6 +243,14 @@ ScratchDir::~ScratchDir()
         std::fprintf(stderr, "could not remove %s\n", path_.c_str());
 }
 
+bool file_exists(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+#endif
+
 void write_file(const std::string &path, const std::string &bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -265,13 +260,10 @@ void write_file(const std::string &path, const std::string &bytes)
 std::string read_file(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool file_exists(const std::string &path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
+    std::string bytes(std::istreambuf_iterator<char>(file), (std::istreambuf_iterator<char>()));
+#ifdef _WIN32
+    return from_text_mode(bytes);  // the files the programs write are text, with CR LF line ends
+#else
+    return bytes;
 #endif
+}
