@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -254,11 +255,24 @@ struct Console {
         return text.empty();
     }
 
-    // Keys typed a moment after the last output, as a person types: the
-    // console sets up the terminal only after it has drawn its first lines.
+    // The console takes the terminal out of line mode only after it has
+    // drawn its first lines; a key typed before that would be cooked by the
+    // terminal (Enter arriving as Ctrl-J).
+    bool console_ready()
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct termios modes {};
+        while (tcgetattr(master, &modes) == 0 && (modes.c_lflag & ICANON) != 0) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            read_for(10);
+        }
+        return true;
+    }
+
     void type(const std::string &keys)
     {
-        read_for(300);
+        ASSERT_TRUE(console_ready()) << out;
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
