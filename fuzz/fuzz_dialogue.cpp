@@ -11,9 +11,13 @@
 // Inputs naming a file outside the working directory are skipped too: a FIFO
 // or a device would make the run wait on it, which is no finding about the
 // program, and the fuzzer has no business opening system files.
+#ifdef _WIN32
+#include <direct.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdint>
@@ -51,6 +55,36 @@ const ChainFile CHAINS[] = {
     {"r", "header\r\nAACCGGTTAACCGGTTAACC\r\n"},                       // CRLF line ends
 };
 
+#ifdef _WIN32
+const char DISCARD[] = "NUL";
+int make_dir(const char *path) { return _mkdir(path); }
+
+// Runs the dialogue in `work` and comes back to the directory it left.
+int run_in(const std::string &work)
+{
+    char home[4096];
+    FUZZ_CHECK(_getcwd(home, sizeof home) != nullptr && _chdir(work.c_str()) == 0);
+    int status = run_dialogue();
+    FUZZ_CHECK(_chdir(home) == 0);
+    return status;
+}
+#else
+const char DISCARD[] = "/dev/null";
+int make_dir(const char *path) { return mkdir(path, 0700); }
+
+// Runs the dialogue in `work` and comes back to the directory it left, even
+// when that one's path has changed meanwhile.
+int run_in(const std::string &work)
+{
+    int home = open(".", O_RDONLY | O_DIRECTORY);
+    FUZZ_CHECK(home >= 0 && chdir(work.c_str()) == 0);
+    int status = run_dialogue();
+    FUZZ_CHECK(fchdir(home) == 0);
+    close(home);
+    return status;
+}
+#endif
+
 struct Setup {
     std::string work;   // the run's working directory
     std::string input;  // the run's standard input
@@ -64,14 +98,14 @@ const Setup &setup()
     const std::string &base = scratch::dir("fuzz_dialogue");
     done.work = base + "/work";
     done.input = base + "/stdin";
-    if (mkdir(done.work.c_str(), 0700) != 0 || mkdir((done.work + "/d").c_str(), 0700) != 0) {
+    if (make_dir(done.work.c_str()) != 0 || make_dir((done.work + "/d").c_str()) != 0) {
         std::perror("mkdir");
         std::abort();
     }
     for (const ChainFile &chain : CHAINS)
         scratch::write_bytes(done.work + "/" + chain.name, chain.bytes, std::strlen(chain.bytes));
     // The run's console output is of no interest; only its end is.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+    if (std::freopen(DISCARD, "w", stdout) == nullptr)
         std::abort();
     clock_fix(1000000);  // same draws for the same input, every time
     return done;
@@ -92,6 +126,11 @@ bool worth_running()
     std::rewind(stdin);
     if (filename[0] == '/' || std::strstr(filename, "..") != nullptr)
         return false;
+#ifdef _WIN32
+    // Drives, and paths from the root of the current one.
+    if (filename[0] == '\\' || std::strchr(filename, ':') != nullptr)
+        return false;
+#endif
     return repetitions <= MAX_REPETITIONS;
 }
 
@@ -110,11 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Every run starts from the same directory: no results of an earlier one.
     std::remove((s.work + "/OligoLib.txt").c_str());
-    int home = open(".", O_RDONLY | O_DIRECTORY);
-    FUZZ_CHECK(home >= 0 && chdir(s.work.c_str()) == 0);
-    int status = run_dialogue();
-    FUZZ_CHECK(fchdir(home) == 0);
-    close(home);
+    int status = run_in(s.work);
     std::fflush(stdout);
 
     FUZZ_CHECK(status == 0 || status == -1);

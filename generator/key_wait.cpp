@@ -1,6 +1,28 @@
-// Key wait: the terminal is put in non-canonical mode without echo for one
-// read(2), and every way out of the wait puts its settings back.
+// Key wait: on a POSIX terminal it is put in non-canonical mode without echo
+// for one read(2), and every way out of the wait puts its settings back; a
+// Windows console gives one key through the console runtime.
 #include "key_wait.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <conio.h>
+#include <windows.h>
+
+void wait_key()
+{
+    std::fflush(stdout);
+    // Only a console has a mode; redirected input is read as on POSIX.
+    DWORD mode;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode))
+        _getch();  // one key, no echo, no Enter; Ctrl-C comes back as a key
+    else
+        std::getchar();
+}
+
+#else
 
 #include <signal.h>
 #include <termios.h>
@@ -8,7 +30,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -78,3 +99,5 @@ void wait_key()
     else
         std::getchar();
 }
+
+#endif

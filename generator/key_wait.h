@@ -4,6 +4,7 @@
 
 // On a terminal: one key, taken without echo and without waiting for Enter;
 // the terminal's settings are put back afterwards, also when a signal ends
-// the program during the wait. Otherwise: one character of standard input,
-// or nothing at its end.
+// the program during the wait. On a Windows console: one key the same way,
+// through the console runtime (the console's settings are its own to keep).
+// Otherwise: one character of standard input, or nothing at its end.
 void wait_key();

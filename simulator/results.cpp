@@ -149,13 +149,15 @@ void release_ending_signals(const HeldSignals *held)
 #endif
 
 // Writes `text` with one flush and closes the file; false when any of it was
-// lost (a full disk often shows only at the flush or the close).
+// lost. A full disk often shows only at the flush, and the flush is checked
+// before the close because a C library need not report from fclose the
+// failure of its own last flush (the Windows one under wine does not).
 bool append_and_close(std::FILE *file, const char *text, int length)
 {
     HeldSignals held;
     hold_ending_signals(&held);
     bool written = std::fwrite(text, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
-                   std::fflush(file) == 0;
+                   std::fflush(file) == 0 && std::ferror(file) == 0;
     release_ending_signals(&held);
     return std::fclose(file) == 0 && written;
 }

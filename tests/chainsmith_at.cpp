@@ -2,9 +2,11 @@
 #include <cstdlib>
 
 #include "chainsmith.h"
+#include "gen_platform.h"
 
 int main(int argc, char **argv)
 {
+    gen_buffer_standard_output();
     if (argc > 1)
         chainsmith_fix_clock(std::strtoll(argv[1], nullptr, 10));
     return run_chainsmith();

@@ -289,6 +289,9 @@ class ResultsFileFills : public testing::TestWithParam<WriteFault> {};
 // the file before it stays there.
 TEST_P(ResultsFileFills, IsReportedAndEndsWith255)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit; the POSIX build makes these runs with the Windows programs";
+#endif
     const WriteFault &c = GetParam();
     ScratchDir dir;
     write_file(dir.file("a.txt"), ALL_A_CHAIN);
@@ -313,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ResultsFileFills, ExactlyEnoughRoomIsASuccess)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit; the POSIX build makes these runs with the Windows programs";
+#endif
     ScratchDir dir;
     write_file(dir.file("a.txt"), ALL_A_CHAIN);
     long exact = ENTRY_BYTES + static_cast<long>(ALL_A_SAVED_FILE.size());

@@ -6,9 +6,11 @@
 
 #include "clock.h"
 #include "dialogue.h"
+#include "platform.h"
 
 int main(int argc, char **argv)
 {
+    buffer_standard_output();
     if (argc > 1)
         clock_fix(std::strtoll(argv[1], nullptr, 10));
     bool scan = argc > 2 && std::strcmp(argv[2], "scan") == 0;

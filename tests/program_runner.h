@@ -1,13 +1,26 @@
 // Runs a built program the way a script does: standard input from a file,
 // standard output captured, in a working directory of the test's own.
+// On Windows the program is started through the process API, and the text
+// it writes (its output, the files read back) has its CR LF line ends read
+// as LF, so that the same expectations hold on both platforms.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <direct.h>
+
+// POSIX's mkdir, for the tests that make directories; modes mean nothing here.
+inline int mkdir(const char *path, unsigned /*mode*/)
+{
+    return _mkdir(path);
+}
+#endif
+
 struct ProgramRun {
     std::string out;  // every byte written to standard output
-    int status;       // exit status as the shell sees it; 128 + signal when killed
+    int status;       // exit status as a POSIX shell sees it (its low byte); 128 + signal when killed
     long max_rss_kb = 0;  // peak resident memory of the program, in kilobytes
     double seconds = 0;   // from start to end
 };
@@ -15,7 +28,8 @@ struct ProgramRun {
 // Runs `argv` in `dir` with `input` as standard input (closed after it), and
 // kills it after `limit_seconds`. A `file_size_limit` of 0 or more makes
 // writes past that many bytes fail with EFBIG, as on a full disk (the signal
-// that would otherwise kill the program is ignored).
+// that would otherwise kill the program is ignored); Windows has no such
+// limit, and there such a run fails at once with status -1.
 ProgramRun run_program(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,
                        unsigned limit_seconds = 60, long file_size_limit = -1);
 

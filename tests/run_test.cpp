@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -79,7 +81,9 @@ TEST_F(Run, AResultsFileThatCannotTakeTheResultsIsAFailure)
         int (*make)(const char *path);
         const char *shown_before;  // where the console stops before the message
     } cases[] = {
+#ifndef _WIN32  // no full device to link to; the Windows full-disk runs are made from the POSIX build
         {"link to a full device", [](const char *path) { return symlink("/dev/full", path); }, "Compatibility[2]"},
+#endif
         {"directory", [](const char *path) { return mkdir(path, 0755); }, "Sequenced DNA[1]"},
     };
     const std::string expected = golden("run61.out");

@@ -4,6 +4,18 @@
 // hybridex holds at its pause reads until Enter is pressed.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+
+// A Windows console cannot be driven from a test the way a pseudo-terminal
+// can; chainsmith's console key wait is tried from the POSIX build instead,
+// under wine on a pseudo-terminal.
+TEST(Terminal, NeedsAPseudoTerminal)
+{
+    GTEST_SKIP() << "pseudo-terminals and signals are POSIX only";
+}
+
+#else
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -290,3 +302,5 @@ TEST(HybridexOnATerminal, HoldsAtEachPauseUntilEnter)
 }
 
 }  // namespace
+
+#endif
