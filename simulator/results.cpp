@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "compatibility.h"
 #include "console.h"
 #include "sequencing.h"
 
@@ -59,17 +60,6 @@ bool save_chain(WorkArea &area, std::FILE *file)
 }
 
 }  // namespace
-
-float compatibility(int length, const char *chain, const char *sequenced)
-{
-    if (length < 1)
-        return 0.0f;
-    int matches = 0;
-    for (int i = 0; i < length && i < CHAIN_CAPACITY; ++i)
-        if (chain[i] == sequenced[i])
-            ++matches;
-    return static_cast<float>(static_cast<double>(matches) / length * 100.0);
-}
 
 int run_repetitions(WorkArea &area)
 {

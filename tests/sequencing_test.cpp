@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "clock.h"
+#include "compatibility.h"
 #include "random.h"
 #include "oligo_fixtures.h"
 #include "oligo.h"
-#include "results.h"
 #include "sequencing.h"
 
 namespace {
@@ -99,6 +99,27 @@ TEST(Compatibility, ComparesPositionsAsTheyStand)
     char full[CHAIN_CAPACITY];
     std::memset(full, 'G', sizeof full);
     EXPECT_EQ(compatibility(CHAIN_CAPACITY, full, full), 100.0f);
+}
+
+// Positions are counted a block at a time: every length around a block's
+// edge, and the full buffer, must count each position once, the last partial
+// block included. Mismatches sit at block edges and on every third position.
+TEST(Compatibility, CountsEveryPositionOnceWhateverTheLength)
+{
+    char chain[CHAIN_CAPACITY], sequenced[CHAIN_CAPACITY];
+    for (int i = 0; i < CHAIN_CAPACITY; ++i) {
+        chain[i] = NUCLEOTIDES[i % 4];
+        bool differs = i % 3 == 0 || i % 32 == 31 || i % 32 == 0 || i == CHAIN_CAPACITY - 1;
+        sequenced[i] = differs ? NUCLEOTIDES[(i + 1) % 4] : chain[i];
+    }
+    for (int length : {1, 2, 31, 32, 33, 63, 64, 65, 95, 1000, 4967, 4999, 5000}) {
+        int matches = 0;
+        for (int i = 0; i < length; ++i)
+            matches += chain[i] == sequenced[i];
+        float expected = static_cast<float>(static_cast<double>(matches) / length * 100.0);
+        EXPECT_EQ(compatibility(length, chain, sequenced), expected) << "length " << length;
+    }
+    EXPECT_EQ(compatibility(0, chain, sequenced), 0.0f);
 }
 
 }  // namespace
