@@ -70,7 +70,8 @@ int run_repetitions(WorkArea &area)
 
     for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
         clear_chars(CHAIN_CAPACITY, area.sequenced);
-        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index) == -1)
+        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
+                          &area.walk_states) == -1)
             return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
         area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
         std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);

@@ -1,7 +1,11 @@
 // Extension walks: each step asks one overlap search and moves on to the row
 // it found. Letters beyond a buffer's 5000 are dropped so that a long walk
-// keeps going without writing past its buffer.
+// keeps going without writing past its buffer. With walk states, each
+// search's answer is kept, and a step the walks met before is followed from
+// memory instead of asked again.
 #include "walks.h"
+
+#include <cstring>
 
 #include "overlap.h"
 
@@ -19,6 +23,8 @@ int append_oligo(int position, const char *cell, char *buffer)
 
 namespace {
 
+constexpr int NO_ROW = JOINED_ROWS;  // what the index gives for no row
+
 // Every walk starts from a copy of the seed, empty cells and an empty buffer.
 // Returns false for a start position outside the buffer.
 bool start_walk(int position, const char *seed, char *probe, char *match, char *extension, char *buffer)
@@ -30,14 +36,95 @@ bool start_walk(int position, const char *seed, char *probe, char *match, char *
     return position >= 0 && position <= CHAIN_CAPACITY;
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// Answers kept as states
 
-int walk_left(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index)
+void empty_states(WalkStates *states)
 {
-    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
-    if (!start_walk(position, seed, probe, match, extension, buffer))
-        return -1;
+    for (int &row : states->left)
+        row = STATE_UNKNOWN;
+    for (RightState &state : states->right)
+        state.next = STATE_UNKNOWN;
+}
 
+// The left search for a probe, less its last letter as the walk drops it:
+// the row found, or STATE_END.
+int answer_left(const OverlapIndex *index, const char *probe)
+{
+    char trimmed[ROW_WIDTH];
+    copy_cell(probe, trimmed);
+    drop_last(trimmed);
+    int found = index_left_row(index, trimmed);
+    return found == NO_ROW ? STATE_END : found;
+}
+
+int left_state(const OligoRow *table, const OverlapIndex *index, WalkStates *states, int row)
+{
+    int &found = states->left[row];
+    if (found == STATE_UNKNOWN)
+        found = answer_left(index, table[row]);
+    return found;
+}
+
+// The right search for a probe: the letters it adds and the probe it leaves,
+// as a state. The search drops the probe's first letter; a row equal to what
+// remains leaves that row less its first letter (none when it has one
+// letter, which ends the walk), and otherwise the held row is the next probe
+// whole.
+void answer_right(const OligoRow *table, const OverlapIndex *index, const char *probe, RightState *state)
+{
+    char trimmed[ROW_WIDTH];
+    copy_cell(probe, trimmed);
+    drop_first(trimmed);
+    int equal = NO_ROW, held = NO_ROW;
+    index_right_rows(index, trimmed, &equal, &held);
+
+    clear_chars(ROW_WIDTH, state->letters);
+    state->length = 0;
+    if (held != NO_ROW) {
+        int from = oligo_length(trimmed);
+        int to = oligo_length(table[held]);
+        for (int i = from; i < to; ++i)
+            state->letters[state->length++] = table[held][i];
+    }
+    if (equal != NO_ROW)
+        state->next = oligo_length(table[equal]) > 1 ? 2 * equal + 1 : STATE_END;
+    else
+        state->next = held != NO_ROW ? 2 * held : STATE_END;
+}
+
+const RightState &right_state(const OligoRow *table, const OverlapIndex *index, WalkStates *states, int id)
+{
+    RightState &state = states->right[id];
+    if (state.next == STATE_UNKNOWN) {
+        // State 2r + k is row r less its first k letters.
+        char probe[ROW_WIDTH];
+        copy_cell(table[id / 2], probe);
+        if (id % 2 == 1)
+            drop_first(probe);
+        answer_right(table, index, probe, &state);
+    }
+    return state;
+}
+
+// Appends a state's letters. Its cell holds empty marks after them, and the
+// buffer was cleared, so copying the whole cell writes what appending its
+// letters writes, as long as the cell fits.
+int append_state(int position, const RightState &state, char *buffer)
+{
+    if (position + ROW_WIDTH <= CHAIN_CAPACITY) {
+        std::memcpy(buffer + position, state.letters, ROW_WIDTH);
+        return position + state.length;
+    }
+    for (int i = 0; i < state.length && position < CHAIN_CAPACITY; ++i)
+        buffer[position++] = state.letters[i];
+    return position;
+}
+
+// The walks step by step as the rules put them: through find_overlap.
+int search_left_walk(int position, char *probe, const OligoRow *table, char *buffer, const OverlapIndex *index)
+{
+    char match[ROW_WIDTH], extension[ROW_WIDTH];
     for (int step = 0; step < MAX_STEPS; ++step) {
         drop_last(probe);
         find_overlap(table, index, SEARCH_LEFT, probe, match, extension);
@@ -49,12 +136,9 @@ int walk_left(int position, const char *seed, const OligoRow *table, char *buffe
     return 0;
 }
 
-int walk_right(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index)
+int search_right_walk(int position, char *probe, const OligoRow *table, char *buffer, const OverlapIndex *index)
 {
-    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
-    if (!start_walk(position, seed, probe, match, extension, buffer))
-        return -1;
-
+    char match[ROW_WIDTH], extension[ROW_WIDTH];
     for (int step = 0; step < MAX_STEPS; ++step) {
         // The search trims the probe's first letter itself.
         find_overlap(table, index, SEARCH_RIGHT, probe, match, extension);
@@ -66,15 +150,92 @@ int walk_right(int position, const char *seed, const OligoRow *table, char *buff
     return 0;
 }
 
+// The same steps through the states: the seed's answer is asked, every later
+// one is the state of the row found. Each step appends the found row's
+// first letter.
+int follow_left_walk(int position, const char *seed, const OligoRow *table, char *buffer,
+                     const OverlapIndex *index, WalkStates *states)
+{
+    int row = answer_left(index, seed);
+    for (int step = 0;;) {
+        if (row == STATE_END)
+            return -1;
+        if (position < CHAIN_CAPACITY)
+            buffer[position++] = table[row][0];
+        if (++step == MAX_STEPS)
+            return 0;
+        row = left_state(table, index, states, row);
+    }
+}
+
+int follow_right_walk(int position, const char *seed, const OligoRow *table, char *buffer,
+                      const OverlapIndex *index, WalkStates *states)
+{
+    RightState first;
+    answer_right(table, index, seed, &first);
+    const RightState *state = &first;
+    for (int step = 0;;) {
+        if (state->next == STATE_END)
+            return -1;
+        position = append_state(position, *state, buffer);
+        if (++step == MAX_STEPS)
+            return 0;
+        state = &right_state(table, index, states, state->next);
+    }
+}
+
+}  // namespace
+
+WalkStates *ready_walk_states(const OverlapIndex *index, WalkStates *states)
+{
+    if (states == nullptr || index == nullptr || index->built != 1)
+        return nullptr;
+    if (states->stamp != index->stamp) {
+        empty_states(states);
+        states->stamp = index->stamp;
+    }
+    return states;
+}
+
+int walk_left(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index,
+              WalkStates *states)
+{
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    if (!start_walk(position, seed, probe, match, extension, buffer))
+        return -1;
+    if (WalkStates *ready = ready_walk_states(index, states))
+        return follow_left_walk(position, seed, table, buffer, index, ready);
+    return search_left_walk(position, probe, table, buffer, index);
+}
+
+int walk_right(int position, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index,
+               WalkStates *states)
+{
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    if (!start_walk(position, seed, probe, match, extension, buffer))
+        return -1;
+    if (WalkStates *ready = ready_walk_states(index, states))
+        return follow_right_walk(position, seed, table, buffer, index, ready);
+    return search_right_walk(position, probe, table, buffer, index);
+}
+
+bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, WalkStates *states)
+{
+    if (WalkStates *ready = ready_walk_states(index, states))
+        return left_state(table, index, ready, row) != STATE_END;
+    char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
+    copy_cell(table[row], probe);
+    drop_last(probe);
+    return find_overlap(table, index, SEARCH_LEFT, probe, match, extension) == 1;
+}
+
 namespace {
 
 // Letters of a walk buffer: up to its first empty mark; a full buffer has none.
 int walk_length(const char *buffer)
 {
-    int n = 0;
-    while (n < CHAIN_CAPACITY && buffer[n] != EMPTY_MARK)
-        ++n;
-    return n;
+    const void *mark = std::memchr(buffer, EMPTY_MARK, CHAIN_CAPACITY);
+    return mark == nullptr ? CHAIN_CAPACITY : static_cast<int>(static_cast<const char *>(mark) - buffer);
 }
 
 }  // namespace
