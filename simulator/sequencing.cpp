@@ -57,10 +57,13 @@ int sequence_once(int repetition, int n, const OligoRow *joined, char *out, cons
     }
     char seed[ROW_WIDTH];
     copy_cell(joined[row], seed);
-    // Each walk clears its own buffer.
+    // Each walk clears its own buffer. The sequenced chain holds 5000
+    // letters, the left walk's and the seed's first: the right walk is only
+    // needed for the room they leave.
     char left[CHAIN_CAPACITY], right[CHAIN_CAPACITY];
     walk_left(0, seed, joined, left, index, states);
-    walk_right(0, seed, joined, right, index, states);
+    int room = CHAIN_CAPACITY - walk_length(left) - oligo_length(seed);
+    walk_right_letters(room, seed, joined, right, index, states);
     assemble(seed, left, right, out);
     return 0;
 }

@@ -21,6 +21,12 @@ int append_oligo(int position, const char *cell, char *buffer)
     return position;
 }
 
+int walk_length(const char *buffer)
+{
+    const void *mark = std::memchr(buffer, EMPTY_MARK, CHAIN_CAPACITY);
+    return mark == nullptr ? CHAIN_CAPACITY : static_cast<int>(static_cast<const char *>(mark) - buffer);
+}
+
 namespace {
 
 constexpr int NO_ROW = JOINED_ROWS;  // what the index gives for no row
@@ -168,7 +174,9 @@ int follow_left_walk(int position, const char *seed, const OligoRow *table, char
     }
 }
 
-int follow_right_walk(int position, const char *seed, const OligoRow *table, char *buffer,
+// Stops early, once `wanted` letters are written, for a caller that keeps no
+// more of the walk (and then has no use for its result).
+int follow_right_walk(int position, int wanted, const char *seed, const OligoRow *table, char *buffer,
                       const OverlapIndex *index, WalkStates *states)
 {
     RightState first;
@@ -178,7 +186,7 @@ int follow_right_walk(int position, const char *seed, const OligoRow *table, cha
         if (state->next == STATE_END)
             return -1;
         position = append_state(position, *state, buffer);
-        if (++step == MAX_STEPS)
+        if (++step == MAX_STEPS || position >= wanted)
             return 0;
         state = &right_state(table, index, states, state->next);
     }
@@ -215,8 +223,22 @@ int walk_right(int position, const char *seed, const OligoRow *table, char *buff
     if (!start_walk(position, seed, probe, match, extension, buffer))
         return -1;
     if (WalkStates *ready = ready_walk_states(index, states))
-        return follow_right_walk(position, seed, table, buffer, index, ready);
+        return follow_right_walk(position, CHAIN_CAPACITY + 1, seed, table, buffer, index, ready);
     return search_right_walk(position, probe, table, buffer, index);
+}
+
+int walk_right_letters(int wanted, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index,
+                       WalkStates *states)
+{
+    WalkStates *ready = ready_walk_states(index, states);
+    if (ready == nullptr) {
+        walk_right(0, seed, table, buffer, index);
+        return walk_length(buffer);
+    }
+    clear_chars(CHAIN_CAPACITY, buffer);
+    if (wanted > 0)
+        follow_right_walk(0, wanted, seed, table, buffer, index, ready);
+    return walk_length(buffer);
 }
 
 bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, WalkStates *states)
@@ -229,25 +251,16 @@ bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, W
     return find_overlap(table, index, SEARCH_LEFT, probe, match, extension) == 1;
 }
 
-namespace {
-
-// Letters of a walk buffer: up to its first empty mark; a full buffer has none.
-int walk_length(const char *buffer)
-{
-    const void *mark = std::memchr(buffer, EMPTY_MARK, CHAIN_CAPACITY);
-    return mark == nullptr ? CHAIN_CAPACITY : static_cast<int>(static_cast<const char *>(mark) - buffer);
-}
-
-}  // namespace
-
 int assemble(const char *seed, const char *left, const char *right, char *out)
 {
-    int at = 0;
-    for (int i = walk_length(left) - 1; i >= 0 && at < CHAIN_CAPACITY; --i)
-        out[at++] = left[i];
-    at = append_oligo(at, seed, out);
+    // The left walk reversed: plainly out[at++] = left[i] for i from its
+    // last letter down, counted so that the loop has no other exit.
+    int left_length = walk_length(left);
+    for (int i = 0; i < left_length; ++i)
+        out[i] = left[left_length - 1 - i];
+    int at = append_oligo(left_length, seed, out);
     int right_length = walk_length(right);
-    for (int i = 0; i < right_length && at < CHAIN_CAPACITY; ++i)
-        out[at++] = right[i];
+    int room = CHAIN_CAPACITY - at;
+    std::memcpy(out + at, right, static_cast<std::size_t>(right_length < room ? right_length : room));
     return 0;
 }

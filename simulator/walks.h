@@ -43,6 +43,9 @@ WalkStates *ready_walk_states(const OverlapIndex *index, WalkStates *states);
 // after the last letter written, or -1 for a position outside 0..5000.
 int append_oligo(int position, const char *cell, char *buffer);
 
+// Letters of a walk buffer: up to its first empty mark; a full buffer has none.
+int walk_length(const char *buffer);
+
 // Collects the letters before the seed, nearest first. Returns -1 when no row
 // continued the walk, 0 after the 5000th step. The searches go through the
 // index when one is given, and the answers are kept in `states` when those
@@ -53,6 +56,13 @@ int walk_left(int position, const char *seed, const OligoRow *table, char *buffe
 // Collects the letters after the seed, in chain order. Returns as walk_left.
 int walk_right(int position, const char *seed, const OligoRow *table, char *buffer,
                const OverlapIndex *index = nullptr, WalkStates *states = nullptr);
+
+// The right walk as far as its first `wanted` letters, for a caller that
+// keeps no more of it: the buffer holds the walk's letters, or at least its
+// first `wanted` (none for `wanted` <= 0) when the walk follows states and
+// stops there. Returns the letters in the buffer.
+int walk_right_letters(int wanted, const char *seed, const OligoRow *table, char *buffer, const OverlapIndex *index,
+                       WalkStates *states);
 
 // Whether row `row` of the table can be walked left: the first step of
 // walk_left from it finds a row.

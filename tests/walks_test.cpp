@@ -168,6 +168,37 @@ TEST_P(Walks, RightWalkOfferingMoreThanBufferIsCapped)
     EXPECT_TRUE(buffer.guard_intact());
 }
 
+// A walk asked for its first letters only gives the full walk's letters as
+// far as it goes, and at least as many as were asked for when it has them.
+TEST_P(Walks, RightWalkForItsFirstLettersIsAPrefixOfTheWholeWalk)
+{
+    // Rows cut from a periodic chain: every right step adds a letter, and
+    // the walk never ends by itself.
+    std::string chain;
+    for (int i = 0; i < 4; ++i)
+        chain += "ACCGTTGACT";
+    std::vector<std::string> rows;
+    for (int start = 0; start < 10; ++start)
+        rows.push_back(chain.substr(start, 12));
+    auto table = make_table(rows);
+    Cell seed(rows[3]);
+    Buffer whole;
+    EXPECT_EQ(right(seed.c, table.get(), whole.data()), 0);
+    const std::string all = whole.text();
+    ASSERT_EQ(all.size(), static_cast<size_t>(CHAIN_CAPACITY));
+    for (int wanted : {-3, 0, 1, 2, 17, 4990, 5000}) {
+        Buffer part;
+        int letters = walk_right_letters(wanted, seed.c, table.get(), part.data(), index_for(table.get()),
+                                         states_for());
+        std::string got = part.text();
+        EXPECT_EQ(letters, static_cast<int>(got.size())) << wanted;
+        EXPECT_EQ(got, all.substr(0, got.size())) << wanted;
+        EXPECT_GE(letters, wanted < 0 ? 0 : wanted) << wanted;
+        EXPECT_TRUE(part.empty_after(got.size()));
+        EXPECT_TRUE(part.guard_intact());
+    }
+}
+
 struct AppendCase {
     const char *name;
     int position;
