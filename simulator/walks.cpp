@@ -243,6 +243,8 @@ int walk_right_letters(int wanted, const char *seed, const OligoRow *table, char
 
 bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, WalkStates *states)
 {
+    if (row < 0 || row >= JOINED_ROWS)
+        return false;
     if (WalkStates *ready = ready_walk_states(index, states))
         return left_state(table, index, ready, row) != STATE_END;
     char probe[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
