@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "random.h"
 #include "oligo_fixtures.h"
 #include "oligo.h"
+#include "overlap_index.h"
 #include "sequencing.h"
 
 namespace {
@@ -75,6 +77,34 @@ TEST_F(SequenceOnce, GivesUpOnlyWhenNoRowWalksLeft)
     Table single({"ACGT"});
     EXPECT_EQ(sequence_once(0, single.n, single.rows.get(), out), -1);
     EXPECT_EQ(sequence_once(0, 0, single.rows.get(), out), -1);
+}
+
+// Through the index and walk states kept from call to call, every run must
+// give the scan's result and chain: seeds redrawn until one walks left, a
+// right walk that fills the chain by itself, and tables no row of which
+// walks left.
+TEST_F(SequenceOnce, WalkStatesGiveTheScansRuns)
+{
+    const std::vector<std::vector<std::string>> tables = {
+        {"TACG", "ACGT"}, {"GAAC", "TTTT", "CGAA", "GCGA"}, {"ACGT", "TTTA"}, {"ACGT"}, {"AC", "CA", "ACA"}, {"GTTT", "TTTT"}};
+    std::unique_ptr<OverlapIndex> index(new OverlapIndex());
+    std::unique_ptr<WalkStates> states(new WalkStates());
+    char by_scan[CHAIN_CAPACITY + 1];
+    for (const auto &rows : tables) {
+        Table table(rows);
+        ASSERT_EQ(build_overlap_index(table.rows.get(), index.get()), table.n);
+        for (std::time_t t = 3000; t < 3020; ++t) {
+            clock_fix(t);
+            for (int repetition : {0, 1, 5}) {
+                std::memset(by_scan, 0, sizeof by_scan);
+                std::memset(out, 0, sizeof out);
+                int scanned = sequence_once(repetition, table.n, table.rows.get(), by_scan);
+                ASSERT_EQ(sequence_once(repetition, table.n, table.rows.get(), out, index.get(), states.get()),
+                          scanned);
+                ASSERT_EQ(std::memcmp(out, by_scan, sizeof out), 0) << rows[0] << " at " << t;
+            }
+        }
+    }
 }
 
 TEST(Compatibility, ComparesPositionsAsTheyStand)
