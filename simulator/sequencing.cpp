@@ -3,7 +3,6 @@
 #include "sequencing.h"
 
 #include "clock.h"
-#include "overlap.h"
 #include "random.h"
 #include "walks.h"
 
