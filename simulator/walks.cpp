@@ -5,6 +5,7 @@
 // memory instead of asked again.
 #include "walks.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "overlap.h"
@@ -49,6 +50,8 @@ void empty_states(WalkStates *states)
 {
     for (int &row : states->left)
         row = STATE_UNKNOWN;
+    for (LeftRun &run : states->left_run)
+        run.after = STATE_UNKNOWN;
     for (RightState &state : states->right)
         state.next = STATE_UNKNOWN;
 }
@@ -70,6 +73,24 @@ int left_state(const OligoRow *table, const OverlapIndex *index, WalkStates *sta
     if (found == STATE_UNKNOWN)
         found = answer_left(index, table[row]);
     return found;
+}
+
+// The run of 16 steps that starts by appending the first letter of `row`,
+// a row the walk found, gathered from the single states.
+const LeftRun &left_run(const OligoRow *table, const OverlapIndex *index, WalkStates *states, int row)
+{
+    LeftRun &run = states->left_run[row];
+    if (run.after == STATE_UNKNOWN) {
+        clear_chars(LEFT_RUN, run.letters);
+        run.steps = 0;
+        int found = row;
+        while (found != STATE_END && run.steps < LEFT_RUN) {
+            run.letters[run.steps++] = table[found][0];
+            found = left_state(table, index, states, found);
+        }
+        run.after = found;
+    }
+    return run;
 }
 
 // The right search for a probe: the letters it adds and the probe it leaves,
@@ -166,6 +187,19 @@ int follow_left_walk(int position, const char *seed, const OligoRow *table, char
     for (int step = 0;;) {
         if (row == STATE_END)
             return -1;
+        // A whole run, when its 16 steps end before the walk's last and its
+        // letters fit: the same letters, the same row after them, and a run
+        // cut short ends the walk at the row that ends it. The run's cell
+        // holds empty marks after a short run's letters, and the buffer was
+        // cleared, so it is copied whole.
+        if (step + LEFT_RUN < MAX_STEPS && position + LEFT_RUN <= CHAIN_CAPACITY) {
+            const LeftRun &run = left_run(table, index, states, row);
+            std::memcpy(buffer + position, run.letters, LEFT_RUN);
+            position += run.steps;
+            step += run.steps;
+            row = run.after;
+            continue;
+        }
         if (position < CHAIN_CAPACITY)
             buffer[position++] = table[row][0];
         if (++step == MAX_STEPS)
@@ -253,13 +287,31 @@ bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, W
     return find_overlap(table, index, SEARCH_LEFT, probe, match, extension) == 1;
 }
 
+namespace {
+
+// out[i] = from[n - 1 - i] for i < n, eight letters at a time: eight bytes
+// read as one word and byte-swapped are the same bytes in reverse order,
+// whichever byte order the machine has.
+void copy_reversed(int n, const char *from, char *out)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + n - i - 8, sizeof word);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < n; ++i)
+        out[i] = from[n - 1 - i];
+}
+
+}  // namespace
+
 int assemble(const char *seed, const char *left, const char *right, char *out)
 {
-    // The left walk reversed: plainly out[at++] = left[i] for i from its
-    // last letter down, counted so that the loop has no other exit.
+    // The left walk reversed, farthest letter first.
     int left_length = walk_length(left);
-    for (int i = 0; i < left_length; ++i)
-        out[i] = left[left_length - 1 - i];
+    copy_reversed(left_length, left, out);
     int at = append_oligo(left_length, seed, out);
     int right_length = walk_length(right);
     int room = CHAIN_CAPACITY - at;

@@ -15,6 +15,11 @@
 // walk's probes are rows, or rows less their first letter (what a row equal
 // to the trimmed probe leaves): its state 2r + k, for row r less its first k
 // letters, keeps the letters the step adds and the next state.
+//
+// A left walk adds one letter a step, and following one state a letter is
+// a load that waits for the one before. So each left state also keeps, once
+// a walk has asked for it, the letters of its next 16 steps and the row
+// they lead to: a long left walk then takes 16 letters a load.
 constexpr int STATE_UNKNOWN = -2;  // not asked yet
 constexpr int STATE_END = -1;      // no row continues the walk
 
@@ -24,14 +29,26 @@ struct RightState {
     int next;                 // 2 * row + k, or STATE_UNKNOWN, STATE_END
 };
 
+constexpr int LEFT_RUN = 16;  // steps of a left run
+
+// The left walk's next 16 steps from a row it found: that row's first
+// letter and those of the 15 rows found after it (fewer, and then `after`
+// is STATE_END, when the walk ends sooner), and the row found after them.
+struct LeftRun {
+    char letters[LEFT_RUN];  // empty marks after the last
+    int steps;               // letters in it
+    int after;               // the row found at the next step, or STATE_UNKNOWN, STATE_END
+};
+
 struct WalkStates {
     unsigned long long stamp = 0;  // the index build these answers are for; 0 for none
     int left[JOINED_ROWS];         // the row found, or STATE_UNKNOWN, STATE_END
+    LeftRun left_run[JOINED_ROWS];
     RightState right[2 * JOINED_ROWS];
 };
-// 20000 * 4 + 40000 * 24 bytes: about 1 MB, whatever the walks meet.
-static_assert(sizeof(RightState) == 24, "a right state is its letters and two counts");
-static_assert(sizeof(WalkStates) <= 1040 * 1024, "walk states stay near 1 MB");
+// 20000 * (4 + 24) + 40000 * 24 bytes: about 1.5 MB, whatever the walks meet.
+static_assert(sizeof(RightState) == 24 && sizeof(LeftRun) == 24, "a state is its letters and two counts");
+static_assert(sizeof(WalkStates) <= 1536 * 1024, "walk states stay within 1.5 MB");
 
 // The states when they can answer for the table the index was built over,
 // emptied first when they were kept for another build; null when the index

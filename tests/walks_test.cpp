@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,33 @@ TEST_P(Walks, EndlessLeftWalkFillsBufferExactly)
         expected += i % 2 == 0 ? 'C' : 'A';
     EXPECT_EQ(buffer.text(), expected);
     EXPECT_TRUE(buffer.guard_intact());
+}
+
+// The 16-letter windows of a random chain, in order: from the last one, the
+// left walk finds the window one letter earlier at each step, so it makes as
+// many steps as there are earlier windows. Lengths around the 16 steps a
+// left state keeps and around the walk's 5000 steps.
+TEST_P(Walks, LeftWalkTakesEachStepUpToItsLast)
+{
+    std::mt19937 rng(4242u);
+    std::string chain;
+    for (int i = 0; i < 5001 + ROW_WIDTH; ++i)
+        chain += NUCLEOTIDES[rng() % 4];
+    for (int steps : {1, 15, 16, 17, 33, 4983, 4984, 4985, 4999, 5000, 5001}) {
+        if (GetParam() == BY_SCAN && steps > 100 && steps != 5000)
+            continue;  // a scanned walk that long takes a tenth of a second
+        std::vector<std::string> rows;
+        for (int start = 0; start <= steps; ++start)
+            rows.push_back(chain.substr(start, ROW_WIDTH));
+        auto table = make_table(rows);
+        Cell seed(rows.back());
+        Buffer buffer;
+        EXPECT_EQ(left(seed.c, table.get(), buffer.data()), steps < CHAIN_CAPACITY ? -1 : 0) << steps;
+        int letters = steps < CHAIN_CAPACITY ? steps : CHAIN_CAPACITY;
+        std::string expected(chain.rbegin() + (chain.size() - steps), chain.rbegin() + (chain.size() - steps) + letters);
+        EXPECT_EQ(buffer.text(), expected) << steps;
+        EXPECT_TRUE(buffer.guard_intact());
+    }
 }
 
 // Rows of A of lengths 16, 15, 13, ..., 3: from 16 A each right search stops
