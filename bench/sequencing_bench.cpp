@@ -1,6 +1,7 @@
 // Timing of one sequencing repetition over the largest joined table a run
-// makes (a 5000-letter chain with 99 % positive errors), by scan and through
-// the overlap index, and of building the index.
+// makes (a 5000-letter chain with 99 % positive errors), by scan, through
+// the overlap index alone, and following the walk states kept over it, and
+// of building the index.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,12 +29,13 @@ struct Input {
     OligoRow joined[JOINED_ROWS];
     int rows;
     OverlapIndex index;
+    WalkStates states;
 };
 
 // Built once per percentage: the chain comes from its own generator, so it
 // is the same whatever the clock; every later draw is seeded from the fixed
 // clock.
-const Input &input(int percentage)
+Input &input(int percentage)
 {
     static std::unique_ptr<Input> inputs[100];
     std::unique_ptr<Input> &in = inputs[percentage];
@@ -54,16 +56,26 @@ const Input &input(int percentage)
     return *in;
 }
 
-void sequence(benchmark::State &state, bool indexed)
+enum Searches { BY_SCAN, BY_INDEX, BY_STATES, BY_FRESH_STATES };
+
+void sequence(benchmark::State &state, Searches searches)
 {
-    const Input &in = input(static_cast<int>(state.range(1)));
+    Input &in = input(static_cast<int>(state.range(1)));
     clock_fix(FIXED_TIME);
-    const OverlapIndex *index = indexed ? &in.index : nullptr;
+    const OverlapIndex *index = searches == BY_SCAN ? nullptr : &in.index;
+    WalkStates *states = searches == BY_STATES || searches == BY_FRESH_STATES ? &in.states : nullptr;
     int repetition = static_cast<int>(state.range(0));
     char out[CHAIN_CAPACITY];
     for (auto _ : state) {
+        if (searches == BY_FRESH_STATES) {
+            // As a run's first repetition meets them: every state asked anew.
+            state.PauseTiming();
+            in.states.stamp = 0;
+            ready_walk_states(index, states);
+            state.ResumeTiming();
+        }
         clear_chars(CHAIN_CAPACITY, out);
-        int result = sequence_once(repetition, in.rows, in.joined, out, index);
+        int result = sequence_once(repetition, in.rows, in.joined, out, index, states);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(out);
     }
@@ -76,25 +88,49 @@ void sequence(benchmark::State &state, bool indexed)
 
 void BM_sequence_scan(benchmark::State &state)
 {
-    sequence(state, false);
+    sequence(state, BY_SCAN);
 }
 
-void BM_sequence_index(benchmark::State &state)
+// The index, and the states over it, must give the scan's chain, or their
+// timing means nothing.
+bool same_chain_as_the_scan(benchmark::State &state, Searches searches)
 {
-    // The index must give the scan's chain, or its timing means nothing.
-    const Input &in = input(static_cast<int>(state.range(1)));
+    Input &in = input(static_cast<int>(state.range(1)));
     clock_fix(FIXED_TIME);
     int repetition = static_cast<int>(state.range(0));
-    char by_scan[CHAIN_CAPACITY], by_index[CHAIN_CAPACITY];
+    char by_scan[CHAIN_CAPACITY], other[CHAIN_CAPACITY];
     clear_chars(CHAIN_CAPACITY, by_scan);
-    clear_chars(CHAIN_CAPACITY, by_index);
+    clear_chars(CHAIN_CAPACITY, other);
+    WalkStates *states = searches == BY_INDEX ? nullptr : &in.states;
     int scan_result = sequence_once(repetition, in.rows, in.joined, by_scan, nullptr);
-    int index_result = sequence_once(repetition, in.rows, in.joined, by_index, &in.index);
-    if (scan_result != index_result || std::memcmp(by_scan, by_index, CHAIN_CAPACITY) != 0) {
-        state.SkipWithError("index and scan sequenced different chains");
-        return;
+    int other_result = sequence_once(repetition, in.rows, in.joined, other, &in.index, states);
+    if (scan_result != other_result || std::memcmp(by_scan, other, CHAIN_CAPACITY) != 0) {
+        state.SkipWithError("the scan sequenced a different chain");
+        return false;
     }
-    sequence(state, true);
+    return true;
+}
+
+// The repetitions of a run: the searches through the index, their answers
+// kept as walk states from one repetition to the next.
+void BM_sequence_index(benchmark::State &state)
+{
+    if (same_chain_as_the_scan(state, BY_STATES))
+        sequence(state, BY_STATES);
+}
+
+// A repetition that meets every state for the first time.
+void BM_sequence_fresh_states(benchmark::State &state)
+{
+    if (same_chain_as_the_scan(state, BY_FRESH_STATES))
+        sequence(state, BY_FRESH_STATES);
+}
+
+// Every step asked of the index, nothing kept.
+void BM_sequence_index_alone(benchmark::State &state)
+{
+    if (same_chain_as_the_scan(state, BY_INDEX))
+        sequence(state, BY_INDEX);
 }
 
 void BM_build_index(benchmark::State &state)
@@ -107,6 +143,7 @@ void BM_build_index(benchmark::State &state)
     }
     state.counters["rows"] = in.rows;
     state.counters["index_bytes"] = static_cast<double>(sizeof(OverlapIndex));
+    state.counters["states_bytes"] = static_cast<double>(sizeof(WalkStates));
 }
 
 }  // namespace
@@ -115,4 +152,6 @@ void BM_build_index(benchmark::State &state)
 // largest table; 0 % lets the walks follow the chain much farther.
 BENCHMARK(BM_sequence_scan)->ArgsProduct({{0, 1, 2}, {99, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sequence_index)->ArgsProduct({{0, 1, 2}, {99, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sequence_fresh_states)->ArgsProduct({{0, 1, 2}, {99, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sequence_index_alone)->ArgsProduct({{0, 1, 2}, {99, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_build_index)->Arg(99)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Fuzz target: any table, probe and seed through the overlap searches (both
-// modes and a mode that is neither), the overlap index, the two walks,
-// append_oligo and assemble. Nothing may be written past a cell, a buffer or
-// the table, nor read past the table; the index must answer exactly as the
+// modes and a mode that is neither), the overlap index, the two walks (by
+// scan, through the index, and following walk states), append_oligo and
+// assemble. Nothing may be written past a cell, a buffer or the table, nor
+// read past the table; the index and the states must answer exactly as the
 // scan does; walks must end; an assembly holds at most 5000 letters.
 //
 // Input: one flag byte, then the probe, the seed and the rows, each decoded
@@ -143,11 +144,37 @@ int walk_letters(const char *buffer)
     return n;
 }
 
-using Walk = int (*)(int, const char *, const OligoRow *, char *, const OverlapIndex *);
+using Walk = int (*)(int, const char *, const OligoRow *, char *, const OverlapIndex *, WalkStates *);
 
-// Runs one walk by the scan (unless skipped) and through the index, and
-// leaves the scan's buffer (or the index's when the scan was skipped) in out.
-void check_walk(Walk walk, const OligoRow *table, const OverlapIndex *index, const char *seed, bool scan, Buffer &out)
+// One walk through the index alone, then following the states: both must
+// leave the same buffer and result.
+int check_walk_through_index(Walk walk, const OligoRow *table, const OverlapIndex *index, WalkStates *states,
+                             const char *seed, Buffer &out)
+{
+    static Buffer *by_states = new Buffer;
+    Cell seed_cell;
+    int results[2];
+    Buffer *buffers[2] = {&out, by_states};
+    for (int i = 0; i < 2; ++i) {
+        buffers[i]->arm('z');
+        seed_cell.arm(0);
+        std::memcpy(seed_cell.data(), seed, ROW_WIDTH);
+        results[i] = walk(0, seed_cell.data(), table, buffers[i]->data(), index, i == 0 ? nullptr : states);
+        FUZZ_CHECK(buffers[i]->intact() && seed_cell.intact());
+        FUZZ_CHECK(same_cell(seed_cell.data(), seed));
+        FUZZ_CHECK(results[i] == -1 || results[i] == 0);
+        walk_letters(buffers[i]->data());
+    }
+    FUZZ_CHECK(results[1] == results[0]);
+    FUZZ_CHECK(std::memcmp(out.data(), by_states->data(), CHAIN_CAPACITY) == 0);
+    return results[0];
+}
+
+// Runs one walk by the scan (unless skipped), through the index and along
+// the states, and leaves the scan's buffer (or the index's when the scan was
+// skipped) in out.
+void check_walk(Walk walk, const OligoRow *table, const OverlapIndex *index, WalkStates *states, const char *seed,
+                bool scan, Buffer &out)
 {
     Cell seed_cell;
     seed_cell.arm(0);
@@ -155,7 +182,7 @@ void check_walk(Walk walk, const OligoRow *table, const OverlapIndex *index, con
     int scanned = 0;
     if (scan) {
         out.arm('z');  // the walk clears its buffer itself
-        scanned = walk(0, seed_cell.data(), table, out.data(), nullptr);
+        scanned = walk(0, seed_cell.data(), table, out.data(), nullptr, nullptr);
         FUZZ_CHECK(out.intact() && seed_cell.intact());
         FUZZ_CHECK(scanned == -1 || scanned == 0);
         FUZZ_CHECK(same_cell(seed_cell.data(), seed));
@@ -165,13 +192,7 @@ void check_walk(Walk walk, const OligoRow *table, const OverlapIndex *index, con
         return;
     static Buffer *other = new Buffer;
     Buffer &indexed_out = scan ? *other : out;
-    indexed_out.arm('z');
-    seed_cell.arm(0);
-    std::memcpy(seed_cell.data(), seed, ROW_WIDTH);
-    int indexed = walk(0, seed_cell.data(), table, indexed_out.data(), index);
-    FUZZ_CHECK(indexed_out.intact() && seed_cell.intact());
-    FUZZ_CHECK(indexed == -1 || indexed == 0);
-    walk_letters(indexed_out.data());
+    int indexed = check_walk_through_index(walk, table, index, states, seed, indexed_out);
     if (scan) {
         FUZZ_CHECK(indexed == scanned);
         FUZZ_CHECK(std::memcmp(out.data(), indexed_out.data(), CHAIN_CAPACITY) == 0);
@@ -223,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static TableBlock *block = new TableBlock;
     static OverlapIndex *index = new OverlapIndex;
+    static WalkStates *states = new WalkStates;
     if (size == 0)
         return 0;
     Bytes in{data, size, 0};
@@ -262,9 +284,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static Buffer *left = new Buffer;
     static Buffer *right = new Buffer;
     bool scan_right = !(fill && rows == JOINED_ROWS);
-    check_walk(walk_left, table, usable, seed, true, *left);
+    check_walk(walk_left, table, usable, states, seed, true, *left);
     if (scan_right || usable != nullptr)
-        check_walk(walk_right, table, usable, seed, scan_right, *right);
+        check_walk(walk_right, table, usable, states, seed, scan_right, *right);
     else
         right->arm(EMPTY_MARK);
     check_assemble(seed, *left, *right);

@@ -27,19 +27,25 @@ int generate_errors(int count, int target, OligoRow *table)
     // then differs from the count asked for.
     for (int i = 0; i < count && i < TABLE_ROWS; ++i) {
         clear_chars(ROW_WIDTH, cell);
+        // The cell's temperature, oligo_temp(cell), kept as letters are
+        // added: each new letter lands right after the last one.
+        int temp = 0;
         int k = 0;
-        while (oligo_temp(cell) != target) {
+        while (temp != target) {
             cell[k] = random_letter();
+            int with_letter = temp + nucleotide_temp(cell[k]);
             // Only 2 degrees were missing and a C or G came up: an A or T
             // lands the oligo on the target instead of overshooting it.
-            if (oligo_temp(cell) == target + 2) {
+            if (with_letter == target + 2) {
                 char letter;
                 do
                     letter = random_letter();
                 while (letter == 'C' || letter == 'G');
                 cell[k] = letter;
+                with_letter = temp + nucleotide_temp(letter);
             }
-            if (oligo_temp(cell) > target + 2)
+            temp = with_letter;
+            if (temp > target + 2)
                 return -1;
             if (++k == ROW_WIDTH)
                 break;

@@ -47,6 +47,7 @@
 #include "overlap_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -293,6 +294,34 @@ int end_of_content(const OverlapIndex *index, bool found)
 
 int find_left(const OligoRow *table, const OverlapIndex *index, const char *probe, char *match, char *extension)
 {
+    int first = index_left_row(index, probe);
+    if (first == NO_ROW)
+        return end_of_content(index, false);
+    extension[0] = table[first][0];
+    copy_letters_from(table[first], 0, match);
+    return 1;
+}
+
+int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, char *match, char *extension)
+{
+    drop_first(probe);
+    int equal = NO_ROW, longest = NO_ROW;
+    index_right_rows(index, probe, &equal, &longest);
+    if (longest != NO_ROW) {
+        copy_letters_from(table[longest], oligo_length(probe), extension);
+        copy_letters_from(table[longest], 0, match);
+    }
+    if (equal != NO_ROW) {
+        copy_letters_from(table[equal], 1, match);
+        return 1;
+    }
+    return end_of_content(index, longest != NO_ROW);
+}
+
+}  // namespace
+
+int index_left_row(const OverlapIndex *index, const char *probe)
+{
     int length = least(oligo_length(probe), ROW_WIDTH - 1);
     Halves q = cut(halves_of(probe), length);
     unsigned code = packed_codes(q);
@@ -314,58 +343,46 @@ int find_left(const OligoRow *table, const OverlapIndex *index, const char *prob
             }
         }
     }
-    if (first == NO_ROW)
-        return end_of_content(index, false);
-    extension[0] = table[first][0];
-    copy_letters_from(table[first], 0, match);
-    return 1;
+    return first;
 }
 
-int find_right(const OligoRow *table, const OverlapIndex *index, char *probe, char *match, char *extension)
+void index_right_rows(const OverlapIndex *index, const char *trimmed, int *equal, int *held)
 {
-    drop_first(probe);
-    int length = oligo_length(probe);
-    Halves q = cut(halves_of(probe), length);
+    *equal = NO_ROW;
+    *held = NO_ROW;
+    int length = oligo_length(trimmed);
+    Halves q = cut(halves_of(trimmed), length);
     if (leading_nucleotides(q.low) < least(length, PREFIX_LETTERS))
-        return end_of_content(index, false);  // no row holds that letter
+        return;  // no row holds that letter
     unsigned code = packed_codes(q);
-    int equal = NO_ROW, longest = NO_ROW;
     if (length <= PREFIX_LETTERS) {
         const RightNode &node = index->right[place_of(code, length)];
-        equal = node.equal;
-        longest = held_row(node.held);
-    } else {
-        int longest_length = 0;
-        const Buckets &bucket = index->right_long;
-        for (int i = bucket.first[bucket_of(code)]; i >= 0; i = bucket.entry[i].next) {
-            const LongString &s = bucket.entry[i];
-            if (s.length == length && same(halves_of(s.text), q)) {
-                equal = s.row;
-                break;
-            }
-            if (s.length > longest_length && same(cut(halves_of(s.text), length), q)) {
-                longest = s.row;
-                longest_length = s.length;
-            }
+        *equal = node.equal;
+        *held = held_row(node.held);
+        return;
+    }
+    int held_length = 0;
+    const Buckets &bucket = index->right_long;
+    for (int i = bucket.first[bucket_of(code)]; i >= 0; i = bucket.entry[i].next) {
+        const LongString &s = bucket.entry[i];
+        if (s.length == length && same(halves_of(s.text), q)) {
+            *equal = s.row;
+            return;
+        }
+        if (s.length > held_length && same(cut(halves_of(s.text), length), q)) {
+            *held = s.row;
+            held_length = s.length;
         }
     }
-    if (longest != NO_ROW) {
-        copy_letters_from(table[longest], length, extension);
-        copy_letters_from(table[longest], 0, match);
-    }
-    if (equal != NO_ROW) {
-        copy_letters_from(table[equal], 1, match);
-        return 1;
-    }
-    return end_of_content(index, longest != NO_ROW);
 }
-
-}  // namespace
 
 int build_overlap_index(const OligoRow *table, OverlapIndex *index)
 {
+    // Stamps count builds in the whole process, threads included.
+    static std::atomic<unsigned long long> builds{0};
     index->built = 0;
     index->rows = 0;
+    index->stamp = ++builds;
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
     // The halves above take a cell's first byte as their lowest; elsewhere
     // the searches scan.

@@ -51,6 +51,9 @@ struct Buckets {
 
 struct OverlapIndex {
     int built = 0;  // 1 when the index answers for the table it was built over
+    // Different for every build in the process, so that what was kept from
+    // the answers of one build (the walk states) is never taken for another.
+    unsigned long long stamp = 0;
     int rows = 0;   // rows of that table's content
     int shortest_left = 0;  // fewest letters after the first in any row
     LeftNode left[PREFIX_NODES];
@@ -69,3 +72,11 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index);
 // given, by scanning the table otherwise.
 int find_overlap(const OligoRow *table, const OverlapIndex *index, int mode, char *probe, char *match,
                  char *extension);
+
+// The rows a search through a built index settles on, for callers that keep
+// the answers rather than the cells. Left search of `probe`: the row found,
+// JOINED_ROWS for none. Right search of `trimmed`, a probe whose first
+// letter is already dropped: the row equal to it that stops the search and
+// the row whose extension it holds, each JOINED_ROWS for none.
+int index_left_row(const OverlapIndex *index, const char *probe);
+void index_right_rows(const OverlapIndex *index, const char *trimmed, int *equal, int *held);

@@ -10,6 +10,7 @@
 #include <signal.h>
 #endif
 
+#include "compatibility.h"
 #include "console.h"
 #include "sequencing.h"
 
@@ -205,18 +206,6 @@ bool save_chain(WorkArea &area, ResultsText &text)
 
 }  // namespace
 
-float compatibility(int length, const char *chain, const char *sequenced)
-{
-    if (length < 1)
-        return 0.0f;
-    // One bound and a sum of comparisons: a loop the compiler vectorises.
-    int n = length < CHAIN_CAPACITY ? length : CHAIN_CAPACITY;
-    int matches = 0;
-    for (int i = 0; i < n; ++i)
-        matches += chain[i] == sequenced[i];
-    return static_cast<float>(static_cast<double>(matches) / length * 100.0);
-}
-
 int run_repetitions(WorkArea &area)
 {
     std::printf("Sequencing DNA from randomized oligonulcleotide library...\n");
@@ -229,7 +218,8 @@ int run_repetitions(WorkArea &area)
     // at the entry it belongs to.
     for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
         clear_chars(CHAIN_CAPACITY, area.sequenced);
-        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index) == -1)
+        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
+                          &area.walk_states) == -1)
             return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
         area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
         std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);

@@ -4,6 +4,7 @@
 
 #include "oligo.h"
 #include "overlap_index.h"
+#include "walks.h"
 
 struct WorkArea {
     OligoRow library30[TABLE_ROWS];
@@ -29,4 +30,8 @@ struct WorkArea {
 
     OverlapIndex index;  // over the joined table, built once after the join
     const OverlapIndex *search_index = nullptr;  // the index once usable; the searches scan without it
+    // The walks' answers over the joined table, kept from one repetition to
+    // the next: emptied at the first repetition after each index build, and
+    // followed only through that index.
+    WalkStates walk_states;
 };

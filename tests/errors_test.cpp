@@ -141,6 +141,56 @@ TEST_F(Errors, DrawsFollowTheSeedOfClockPlusTarget)
         ASSERT_EQ(table.row(r), replay_row(30)) << "row " << r;
 }
 
+// The generator keeps the cell's temperature as it grows; the rule measures
+// the whole cell after every letter. Both must draw alike and write the same
+// rows, for any target: the odd ones overshoot and fail part way, 64 and 70
+// stop at a full cell, 0 writes empty rows.
+struct Measured {
+    int result;
+    std::string rows;  // every row written, all 16 characters
+};
+
+Measured measured_after_every_letter(int count, int target)
+{
+    Measured m{0, ""};
+    for (int i = 0; i < count; ++i) {
+        char cell[ROW_WIDTH] = {};
+        for (int k = 0; oligo_temp(cell) != target;) {
+            cell[k] = "ACGT"[random_next() % 4];
+            if (oligo_temp(cell) == target + 2) {
+                do
+                    cell[k] = "ACGT"[random_next() % 4];
+                while (cell[k] == 'C' || cell[k] == 'G');
+            }
+            if (oligo_temp(cell) > target + 2)
+                return {-1, m.rows};
+            if (++k == ROW_WIDTH)
+                break;
+        }
+        m.rows += std::string(cell, ROW_WIDTH);
+        ++m.result;
+    }
+    return m;
+}
+
+TEST_F(Errors, SameRowsAsMeasuringTheCellAfterEveryLetter)
+{
+    const std::time_t now = 1700000000;
+    const int count = 300;
+    for (int target : {0, 2, 4, 6, 8, 30, 31, 32, 33, 40, 62, 64, 70, -2}) {
+        SCOPED_TRACE(target);
+        clock_fix(now);
+        GuardedTable table;
+        int result = generate_errors(count, target, table.rows.get());
+        random_seed(static_cast<unsigned>(now + target));
+        Measured expected = measured_after_every_letter(count, target);
+        ASSERT_EQ(result, expected.result);
+        int rows = static_cast<int>(expected.rows.size()) / ROW_WIDTH;
+        EXPECT_EQ(std::string(table.rows[0], expected.rows.size()), expected.rows);
+        EXPECT_TRUE(table.untouched(rows));
+    }
+}
+
 TEST_F(Errors, NoCountLeavesTheTableUntouched)
 {
     GuardedTable table;

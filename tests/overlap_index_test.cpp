@@ -110,6 +110,36 @@ std::unique_ptr<OverlapIndex> new_index()
     return std::unique_ptr<OverlapIndex>(new OverlapIndex());
 }
 
+std::unique_ptr<WalkStates> new_states()
+{
+    return std::unique_ptr<WalkStates>(new WalkStates());
+}
+
+using Walk = int (*)(int, const char *, const OligoRow *, char *, const OverlapIndex *, WalkStates *);
+
+// Empty when a walk through the index, and one following the states, leave
+// the scan's result and buffer, else what differs.
+std::string compare_walks_with_scan(Walk walk, const OligoRow *table, const OverlapIndex *index,
+                                    WalkStates *states, const char *seed)
+{
+    static char scan[CHAIN_CAPACITY], other[CHAIN_CAPACITY];
+    std::memset(scan, 'Z', CHAIN_CAPACITY);
+    int scanned = walk(0, seed, table, scan, nullptr, nullptr);
+    std::string diff;
+    for (WalkStates *used : {static_cast<WalkStates *>(nullptr), states}) {
+        std::memset(other, 'Z', CHAIN_CAPACITY);
+        int result = walk(0, seed, table, other, index, used);
+        const char *by = used ? " states" : " index";
+        if (result != scanned)
+            diff += std::string(by) + " result " + std::to_string(scanned) + " vs " + std::to_string(result);
+        if (std::memcmp(scan, other, CHAIN_CAPACITY) != 0)
+            diff += std::string(by) + " buffer";
+    }
+    if (!diff.empty())
+        diff = std::string(walk == walk_left ? "left" : "right") + " walk from " + cell_bytes(seed) + ":" + diff;
+    return diff;
+}
+
 // ---------------------------------------------------------------------------
 // Random tables and probes
 
@@ -252,6 +282,7 @@ TEST(OverlapIndexTest, MatchesTheScanOnRandomTablesAndProbes)
 {
     Maker maker;
     std::unique_ptr<OverlapIndex> index = new_index();
+    std::unique_ptr<WalkStates> states = new_states();
     const int sizes[] = {0, 1, 1, 2, 3, 5, 8, 13, 40, 100, 250, 700, 2000, 6000, JOINED_ROWS - 1, JOINED_ROWS};
     for (int trial = 0; trial < 3; ++trial) {
         for (int size : sizes) {
@@ -274,6 +305,21 @@ TEST(OverlapIndexTest, MatchesTheScanOnRandomTablesAndProbes)
             }
             for (int mode : {2, -1})
                 ASSERT_EQ("", compare_with_scan(table.get(), index.get(), mode, probe));
+            // Walks chain the searches: from probes as seeds, and from rows,
+            // whose states later walks of the same table meet again. A
+            // scanned walk over a large table is slow, so only small ones.
+            if (size > 2000)
+                continue;
+            for (int w = 0; w < 40; ++w) {
+                char seed[ROW_WIDTH];
+                if (w % 2 == 0 || size == 0)
+                    maker.probe(rows, chain, seed);
+                else
+                    copy_cell(table[maker.below(size)], seed);
+                for (Walk walk : {walk_left, walk_right})
+                    ASSERT_EQ("", compare_walks_with_scan(walk, table.get(), index.get(), states.get(), seed))
+                        << "table of " << size << " rows, trial " << trial;
+            }
         }
     }
 }
@@ -300,24 +346,53 @@ TEST(OverlapIndexTest, WalksAndSequencingAgreeWithTheScanOnABuiltLibrary)
     int n = join_and_mix(lib30, lib32, err30, err32, joined.get());
     std::unique_ptr<OverlapIndex> index = new_index();
     ASSERT_EQ(n, build_overlap_index(joined.get(), index.get()));
+    std::unique_ptr<WalkStates> states = new_states();
 
-    char scan_buffer[CHAIN_CAPACITY], fast_buffer[CHAIN_CAPACITY];
-    for (int r = 0; r < n && r < 25; ++r) {
-        EXPECT_EQ(walk_left(0, joined[r], joined.get(), scan_buffer),
-                  walk_left(0, joined[r], joined.get(), fast_buffer, index.get()));
-        EXPECT_EQ(0, std::memcmp(scan_buffer, fast_buffer, CHAIN_CAPACITY)) << "left walk from row " << r;
-        EXPECT_EQ(walk_right(0, joined[r], joined.get(), scan_buffer),
-                  walk_right(0, joined[r], joined.get(), fast_buffer, index.get()));
-        EXPECT_EQ(0, std::memcmp(scan_buffer, fast_buffer, CHAIN_CAPACITY)) << "right walk from row " << r;
-    }
-    for (int k = 0; k < 3; ++k) {
+    for (int r = 0; r < n && r < 25; ++r)
+        for (Walk walk : {walk_left, walk_right})
+            EXPECT_EQ("", compare_walks_with_scan(walk, joined.get(), index.get(), states.get(), joined[r]))
+                << "row " << r;
+    // The states stay filled from one repetition to the next, as in a run.
+    char scan_buffer[CHAIN_CAPACITY], fast_buffer[CHAIN_CAPACITY], states_buffer[CHAIN_CAPACITY];
+    for (int k = 0; k < 12; ++k) {
         clear_chars(CHAIN_CAPACITY, scan_buffer);
         clear_chars(CHAIN_CAPACITY, fast_buffer);
-        EXPECT_EQ(sequence_once(k, n, joined.get(), scan_buffer),
-                  sequence_once(k, n, joined.get(), fast_buffer, index.get()));
+        clear_chars(CHAIN_CAPACITY, states_buffer);
+        int scanned = sequence_once(k, n, joined.get(), scan_buffer);
+        EXPECT_EQ(scanned, sequence_once(k, n, joined.get(), fast_buffer, index.get()));
+        EXPECT_EQ(scanned, sequence_once(k, n, joined.get(), states_buffer, index.get(), states.get()));
         EXPECT_EQ(0, std::memcmp(scan_buffer, fast_buffer, CHAIN_CAPACITY)) << "repetition " << k;
+        EXPECT_EQ(0, std::memcmp(scan_buffer, states_buffer, CHAIN_CAPACITY)) << "repetition " << k;
     }
     clock_fix(-1);
+}
+
+// States kept for one build answer for its table only: after the index is
+// rebuilt in place over another table, the same states must not give the
+// old table's steps.
+TEST(OverlapIndexTest, WalkStatesFromAnEarlierBuildAreNotFollowed)
+{
+    std::unique_ptr<OverlapIndex> index = new_index();
+    std::unique_ptr<WalkStates> states = new_states();
+    char seed[ROW_WIDTH], buffer[CHAIN_CAPACITY];
+    set_cell(seed, "ACGT");
+    Table first = table_of({"ACGT", "GACG", "TGAC"});
+    ASSERT_EQ(3, build_overlap_index(first.get(), index.get()));
+    EXPECT_EQ(-1, walk_left(0, seed, first.get(), buffer, index.get(), states.get()));
+    EXPECT_EQ("GT", std::string(buffer));
+
+    // Row 1 now leads nowhere: row 2 no longer precedes it.
+    Table second = table_of({"ACGT", "GACG", "CCCC"});
+    ASSERT_EQ(3, build_overlap_index(second.get(), index.get()));
+    EXPECT_EQ(-1, walk_left(0, seed, second.get(), buffer, index.get(), states.get()));
+    EXPECT_EQ("G", std::string(buffer));
+    EXPECT_EQ("", compare_walks_with_scan(walk_left, second.get(), index.get(), states.get(), seed));
+
+    // An index that cannot answer leaves the walks to the scan.
+    put_row(second.get(), 1, "GACN");
+    ASSERT_EQ(-1, build_overlap_index(second.get(), index.get()));
+    EXPECT_EQ("", compare_walks_with_scan(walk_left, second.get(), index.get(), states.get(), seed));
+    EXPECT_EQ("", compare_walks_with_scan(walk_right, second.get(), index.get(), states.get(), seed));
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,22 @@ TEST(Random, EqualsTheCLibraryForManySeeds)
             ASSERT_EQ(random_next(), std::rand()) << "seed " << seed << " draw " << d;
     }
 }
+
+// The first value after a seed is taken apart from the rest of the sequence,
+// so reseeding after one, two or a few draws must still go on as the C
+// library does; the seeds at the ends of the word's range included.
+TEST(Random, EqualsTheCLibraryWhenReseededAfterFewDraws)
+{
+    const unsigned seeds[] = {0u, 1u, 2u, 16807u, 2147483646u, 2147483647u, 2147483648u, 2147483649u, 4294967295u};
+    for (int draws : {1, 2, 3, 31, 40}) {
+        for (unsigned seed : seeds) {
+            std::srand(seed);
+            random_seed(seed);
+            for (int d = 0; d < draws; ++d)
+                ASSERT_EQ(random_next(), std::rand()) << "seed " << seed << " draw " << d << " of " << draws;
+        }
+    }
+}
 #else
 TEST(Random, EqualsTheCLibraryForManySeeds)
 {

@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "clock.h"
+#include "compatibility.h"
 #include "random.h"
 #include "oligo_fixtures.h"
 #include "oligo.h"
-#include "results.h"
+#include "overlap_index.h"
 #include "sequencing.h"
 
 namespace {
@@ -77,6 +79,34 @@ TEST_F(SequenceOnce, GivesUpOnlyWhenNoRowWalksLeft)
     EXPECT_EQ(sequence_once(0, 0, single.rows.get(), out), -1);
 }
 
+// Through the index and walk states kept from call to call, every run must
+// give the scan's result and chain: seeds redrawn until one walks left, a
+// right walk that fills the chain by itself, and tables no row of which
+// walks left.
+TEST_F(SequenceOnce, WalkStatesGiveTheScansRuns)
+{
+    const std::vector<std::vector<std::string>> tables = {
+        {"TACG", "ACGT"}, {"GAAC", "TTTT", "CGAA", "GCGA"}, {"ACGT", "TTTA"}, {"ACGT"}, {"AC", "CA", "ACA"}, {"GTTT", "TTTT"}};
+    std::unique_ptr<OverlapIndex> index(new OverlapIndex());
+    std::unique_ptr<WalkStates> states(new WalkStates());
+    char by_scan[CHAIN_CAPACITY + 1];
+    for (const auto &rows : tables) {
+        Table table(rows);
+        ASSERT_EQ(build_overlap_index(table.rows.get(), index.get()), table.n);
+        for (std::time_t t = 3000; t < 3020; ++t) {
+            clock_fix(t);
+            for (int repetition : {0, 1, 5}) {
+                std::memset(by_scan, 0, sizeof by_scan);
+                std::memset(out, 0, sizeof out);
+                int scanned = sequence_once(repetition, table.n, table.rows.get(), by_scan);
+                ASSERT_EQ(sequence_once(repetition, table.n, table.rows.get(), out, index.get(), states.get()),
+                          scanned);
+                ASSERT_EQ(std::memcmp(out, by_scan, sizeof out), 0) << rows[0] << " at " << t;
+            }
+        }
+    }
+}
+
 TEST(Compatibility, ComparesPositionsAsTheyStand)
 {
     const struct {
@@ -99,6 +129,27 @@ TEST(Compatibility, ComparesPositionsAsTheyStand)
     char full[CHAIN_CAPACITY];
     std::memset(full, 'G', sizeof full);
     EXPECT_EQ(compatibility(CHAIN_CAPACITY, full, full), 100.0f);
+}
+
+// Positions are counted a block at a time: every length around a block's
+// edge, and the full buffer, must count each position once, the last partial
+// block included. Mismatches sit at block edges and on every third position.
+TEST(Compatibility, CountsEveryPositionOnceWhateverTheLength)
+{
+    char chain[CHAIN_CAPACITY], sequenced[CHAIN_CAPACITY];
+    for (int i = 0; i < CHAIN_CAPACITY; ++i) {
+        chain[i] = NUCLEOTIDES[i % 4];
+        bool differs = i % 3 == 0 || i % 32 == 31 || i % 32 == 0 || i == CHAIN_CAPACITY - 1;
+        sequenced[i] = differs ? NUCLEOTIDES[(i + 1) % 4] : chain[i];
+    }
+    for (int length : {1, 2, 31, 32, 33, 63, 64, 65, 95, 1000, 4967, 4999, 5000}) {
+        int matches = 0;
+        for (int i = 0; i < length; ++i)
+            matches += chain[i] == sequenced[i];
+        float expected = static_cast<float>(static_cast<double>(matches) / length * 100.0);
+        EXPECT_EQ(compatibility(length, chain, sequenced), expected) << "length " << length;
+    }
+    EXPECT_EQ(compatibility(0, chain, sequenced), 0.0f);
 }
 
 }  // namespace

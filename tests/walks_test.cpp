@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "oligo_fixtures.h"
+#include "overlap_index.h"
 
 namespace {
 
@@ -45,62 +47,135 @@ struct Buffer {
     }
 };
 
-TEST(Walks, LeftAndRightFromSeedThenAssemble)
+// Every walk is run three ways: by scanning the table, through the index,
+// and following walk states over the index.
+enum Way { BY_SCAN, BY_INDEX, BY_STATES };
+
+class Walks : public ::testing::TestWithParam<Way> {
+protected:
+    std::unique_ptr<OverlapIndex> index{new OverlapIndex()};
+    std::unique_ptr<WalkStates> states{new WalkStates()};
+
+    const OverlapIndex *index_for(const OligoRow *table)
+    {
+        if (GetParam() == BY_SCAN)
+            return nullptr;
+        EXPECT_NE(build_overlap_index(table, index.get()), -1);
+        return index.get();
+    }
+    WalkStates *states_for() { return GetParam() == BY_STATES ? states.get() : nullptr; }
+    int left(const char *seed, const OligoRow *table, char *buffer)
+    {
+        return walk_left(0, seed, table, buffer, index_for(table), states_for());
+    }
+    int right(const char *seed, const OligoRow *table, char *buffer)
+    {
+        return walk_right(0, seed, table, buffer, index_for(table), states_for());
+    }
+};
+
+std::string way_name(const ::testing::TestParamInfo<Way> &info)
+{
+    const char *names[] = {"Scan", "Index", "States"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Walks, ::testing::Values(BY_SCAN, BY_INDEX, BY_STATES), way_name);
+
+TEST_P(Walks, LeftAndRightFromSeedThenAssemble)
 {
     auto table = make_table({"CGTA", "ACGT", "TACG"});
     Cell seed("ACGT");
-    Buffer left, right;
+    Buffer left_walk, right_walk;
     Buffer out(EMPTY_MARK);
 
-    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), -1);
-    EXPECT_EQ(left.text(), "T");
-    EXPECT_TRUE(left.empty_after(1));
+    EXPECT_EQ(left(seed.c, table.get(), left_walk.data()), -1);
+    EXPECT_EQ(left_walk.text(), "T");
+    EXPECT_TRUE(left_walk.empty_after(1));
 
-    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), -1);
-    EXPECT_EQ(right.text(), "A");
-    EXPECT_TRUE(right.empty_after(1));
+    EXPECT_EQ(right(seed.c, table.get(), right_walk.data()), -1);
+    EXPECT_EQ(right_walk.text(), "A");
+    EXPECT_TRUE(right_walk.empty_after(1));
 
     EXPECT_EQ(std::string(seed.c, ROW_WIDTH), std::string("ACGT") + std::string(12, EMPTY_MARK));
-    EXPECT_EQ(assemble(seed.c, left.data(), right.data(), out.data()), 0);
+    EXPECT_EQ(assemble(seed.c, left_walk.data(), right_walk.data(), out.data()), 0);
     EXPECT_EQ(out.text(), "TACGTA");
     EXPECT_TRUE(out.empty_after(6));
 }
 
-TEST(Walks, LeftWithoutContinuationLeavesBufferEmpty)
+TEST_P(Walks, LeftWithoutContinuationLeavesBufferEmpty)
 {
     auto table = make_table({"CGTA", "TTTT"});
     Cell seed("ACGT");
-    Buffer left;
-    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), -1);
-    EXPECT_TRUE(left.empty_after(0));
-    EXPECT_TRUE(left.guard_intact());
+    Buffer buffer;
+    EXPECT_EQ(left(seed.c, table.get(), buffer.data()), -1);
+    EXPECT_TRUE(buffer.empty_after(0));
+    EXPECT_TRUE(buffer.guard_intact());
 }
 
 // An equal row ends a right search with the extension that earlier rows gave;
 // the walk appends it and goes on from the equal row less its first letter.
-TEST(Walks, RightGoesOnFromEqualRow)
+TEST_P(Walks, RightGoesOnFromEqualRow)
 {
     auto table = make_table({"ACGTT", "ACG", "GAT"});
     Cell seed("TACG");
-    Buffer right;
-    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), -1);
-    EXPECT_EQ(right.text(), "TTAT");
-    EXPECT_TRUE(right.empty_after(4));
+    Buffer buffer;
+    EXPECT_EQ(right(seed.c, table.get(), buffer.data()), -1);
+    EXPECT_EQ(buffer.text(), "TTAT");
+    EXPECT_TRUE(buffer.empty_after(4));
+}
+
+// A one-letter row equal to the trimmed probe leaves nothing to go on from:
+// the walk ends there, and the extension an earlier row offered is not kept.
+TEST_P(Walks, RightEndsAtAnEqualRowOfOneLetter)
+{
+    auto table = make_table({"AT", "A", "TA"});
+    Cell seed("CA");
+    Buffer buffer;
+    EXPECT_EQ(right(seed.c, table.get(), buffer.data()), -1);
+    EXPECT_TRUE(buffer.empty_after(0));
 }
 
 // Two rows that continue each other to the left: the walk never ends by
 // itself, so it stops at its 5000th step with the buffer exactly full.
-TEST(Walks, EndlessLeftWalkFillsBufferExactly)
+TEST_P(Walks, EndlessLeftWalkFillsBufferExactly)
 {
     auto table = make_table({"AC", "CA"});
     Cell seed("AC");
-    Buffer left;
-    EXPECT_EQ(walk_left(0, seed.c, table.get(), left.data()), 0);
+    Buffer buffer;
+    EXPECT_EQ(left(seed.c, table.get(), buffer.data()), 0);
     std::string expected;
     for (int i = 0; i < CHAIN_CAPACITY; ++i)
         expected += i % 2 == 0 ? 'C' : 'A';
-    EXPECT_EQ(left.text(), expected);
-    EXPECT_TRUE(left.guard_intact());
+    EXPECT_EQ(buffer.text(), expected);
+    EXPECT_TRUE(buffer.guard_intact());
+}
+
+// The 16-letter windows of a random chain, in order: from the last one, the
+// left walk finds the window one letter earlier at each step, so it makes as
+// many steps as there are earlier windows. Lengths around the 16 steps a
+// left state keeps and around the walk's 5000 steps.
+TEST_P(Walks, LeftWalkTakesEachStepUpToItsLast)
+{
+    std::mt19937 rng(4242u);
+    std::string chain;
+    for (int i = 0; i < 5001 + ROW_WIDTH; ++i)
+        chain += NUCLEOTIDES[rng() % 4];
+    for (int steps : {1, 15, 16, 17, 33, 4983, 4984, 4985, 4999, 5000, 5001}) {
+        if (GetParam() == BY_SCAN && steps > 100 && steps != 5000)
+            continue;  // a scanned walk that long takes a tenth of a second
+        std::vector<std::string> rows;
+        for (int start = 0; start <= steps; ++start)
+            rows.push_back(chain.substr(start, ROW_WIDTH));
+        auto table = make_table(rows);
+        Cell seed(rows.back());
+        Buffer buffer;
+        EXPECT_EQ(left(seed.c, table.get(), buffer.data()), steps < CHAIN_CAPACITY ? -1 : 0) << steps;
+        int letters = steps < CHAIN_CAPACITY ? steps : CHAIN_CAPACITY;
+        std::string expected(chain.rbegin() + (chain.size() - steps), chain.rbegin() + (chain.size() - steps) + letters);
+        EXPECT_EQ(buffer.text(), expected) << steps;
+        EXPECT_TRUE(buffer.guard_intact());
+    }
 }
 
 // Rows of A of lengths 16, 15, 13, ..., 3: from 16 A each right search stops
@@ -108,17 +183,48 @@ TEST(Walks, EndlessLeftWalkFillsBufferExactly)
 // row whole again. That cycle offers 64 letters per 8 steps, far more than the
 // buffer holds over 5000 steps; the extra letters are dropped and the walk
 // still makes all its steps.
-TEST(Walks, RightWalkOfferingMoreThanBufferIsCapped)
+TEST_P(Walks, RightWalkOfferingMoreThanBufferIsCapped)
 {
     std::vector<std::string> rows;
     for (int n : {16, 15, 13, 11, 9, 7, 5, 3})
         rows.push_back(std::string(n, 'A'));
     auto table = make_table(rows);
     Cell seed(std::string(16, 'A'));
-    Buffer right;
-    EXPECT_EQ(walk_right(0, seed.c, table.get(), right.data()), 0);
-    EXPECT_EQ(right.text(), std::string(CHAIN_CAPACITY, 'A'));
-    EXPECT_TRUE(right.guard_intact());
+    Buffer buffer;
+    EXPECT_EQ(right(seed.c, table.get(), buffer.data()), 0);
+    EXPECT_EQ(buffer.text(), std::string(CHAIN_CAPACITY, 'A'));
+    EXPECT_TRUE(buffer.guard_intact());
+}
+
+// A walk asked for its first letters only gives the full walk's letters as
+// far as it goes, and at least as many as were asked for when it has them.
+TEST_P(Walks, RightWalkForItsFirstLettersIsAPrefixOfTheWholeWalk)
+{
+    // Rows cut from a periodic chain: every right step adds a letter, and
+    // the walk never ends by itself.
+    std::string chain;
+    for (int i = 0; i < 4; ++i)
+        chain += "ACCGTTGACT";
+    std::vector<std::string> rows;
+    for (int start = 0; start < 10; ++start)
+        rows.push_back(chain.substr(start, 12));
+    auto table = make_table(rows);
+    Cell seed(rows[3]);
+    Buffer whole;
+    EXPECT_EQ(right(seed.c, table.get(), whole.data()), 0);
+    const std::string all = whole.text();
+    ASSERT_EQ(all.size(), static_cast<size_t>(CHAIN_CAPACITY));
+    for (int wanted : {-3, 0, 1, 2, 17, 4990, 5000}) {
+        Buffer part;
+        int letters = walk_right_letters(wanted, seed.c, table.get(), part.data(), index_for(table.get()),
+                                         states_for());
+        std::string got = part.text();
+        EXPECT_EQ(letters, static_cast<int>(got.size())) << wanted;
+        EXPECT_EQ(got, all.substr(0, got.size())) << wanted;
+        EXPECT_GE(letters, wanted < 0 ? 0 : wanted) << wanted;
+        EXPECT_TRUE(part.empty_after(got.size()));
+        EXPECT_TRUE(part.guard_intact());
+    }
 }
 
 struct AppendCase {
