@@ -2,9 +2,9 @@
 // shown, and appended to the results file, which ends with the chain read.
 #include "results.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -107,8 +107,8 @@ void show(const char *text, int length)
     std::fwrite(text, 1, static_cast<size_t>(length), stdout);
 }
 
-// The results file for one append, with a buffer that holds the longest text
-// written to it. Null when it cannot be opened.
+// The results file for the rest of the run, with a buffer that holds the
+// longest text written to it. Null when it cannot be opened.
 std::FILE *open_results(char *stream_buffer)
 {
     std::FILE *file = std::fopen(RESULTS_FILE, "a");
@@ -121,46 +121,95 @@ std::FILE *open_results(char *stream_buffer)
 
 // One write is not enough by itself: a signal that ends the program stops a
 // write at the end of the page of the file it has reached, so an entry that
-// crosses a page would be cut. Those signals are held back for the length of
-// the write and take effect as soon as it is done. (SIGKILL cannot be held.)
-// Windows ends a process from outside without a signal to hold.
+// crosses a page would be cut. While the results file is open, the ending
+// signals that would kill the program are caught instead: outside a write
+// the catcher ends the program at once, as the signal would have; inside
+// one it only notes the signal, which ends the program as soon as the write
+// is done. This costs nothing per entry, where holding the signals back
+// around each write would cost two system calls. (SIGKILL cannot be
+// caught; Windows ends a process from outside without a signal to catch.)
 #ifdef _WIN32
-struct HeldSignals {
+struct EndingSignals {
 };
-void hold_ending_signals(HeldSignals *) {}
-void release_ending_signals(const HeldSignals *) {}
+void catch_ending_signals(EndingSignals *) {}
+void release_ending_signals(const EndingSignals *) {}
+void begin_entry_write() {}
+void end_entry_write() {}
 #else
-struct HeldSignals {
-    sigset_t before;
-};
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int ENDING_SIGNAL_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
 
-void hold_ending_signals(HeldSignals *held)
+volatile std::sig_atomic_t writing_entry = 0;
+volatile std::sig_atomic_t noted_signal = 0;
+
+void end_by(int signal_number)
 {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
-        sigaddset(&ending, signal_number);
-    sigprocmask(SIG_BLOCK, &ending, &held->before);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);  // delivered once the catcher returns
 }
 
-void release_ending_signals(const HeldSignals *held)
+extern "C" void catch_ending(int signal_number)
 {
-    sigprocmask(SIG_SETMASK, &held->before, nullptr);
+    if (writing_entry)
+        noted_signal = signal_number;
+    else
+        end_by(signal_number);
+}
+
+struct EndingSignals {
+    struct sigaction before[ENDING_SIGNAL_COUNT];
+};
+
+// A signal the program was started with ignored stays ignored.
+void catch_ending_signals(EndingSignals *saved)
+{
+    struct sigaction catcher {};
+    catcher.sa_handler = catch_ending;
+    sigemptyset(&catcher.sa_mask);
+    catcher.sa_flags = SA_RESTART;
+    for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i) {
+        sigaction(ENDING_SIGNALS[i], nullptr, &saved->before[i]);
+        if (saved->before[i].sa_handler == SIG_DFL)
+            sigaction(ENDING_SIGNALS[i], &catcher, nullptr);
+    }
+}
+
+void release_ending_signals(const EndingSignals *saved)
+{
+    for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)
+        sigaction(ENDING_SIGNALS[i], &saved->before[i], nullptr);
+}
+
+void begin_entry_write()
+{
+    writing_entry = 1;
+}
+
+void end_entry_write()
+{
+    writing_entry = 0;
+    if (noted_signal != 0)
+        end_by(noted_signal);
 }
 #endif
 
-// Writes `text` with one flush and closes the file; false when any of it was
-// lost. A full disk often shows only at the flush, and the flush is checked
-// before the close because a C library need not report from fclose the
-// failure of its own last flush (the Windows one under wine does not).
-bool append_and_close(std::FILE *file, const char *text, int length)
+// Writes `text` with one flush; false when any of it was lost. A full disk
+// often shows only at the flush.
+bool append_text(std::FILE *file, const char *text, int length)
 {
-    HeldSignals held;
-    hold_ending_signals(&held);
+    begin_entry_write();
     bool written = std::fwrite(text, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
                    std::fflush(file) == 0 && std::ferror(file) == 0;
-    release_ending_signals(&held);
-    return std::fclose(file) == 0 && written;
+    end_entry_write();
+    return written;
+}
+
+// Closes the results file; false when it failed. Everything was flushed
+// before, and checked then, because a C library need not report from fclose
+// the failure of its own last flush (the Windows one under wine does not).
+bool close_results(std::FILE *file)
+{
+    return std::fclose(file) == 0;
 }
 
 // Empties the results file, so that it holds this run's results only.
@@ -181,27 +230,54 @@ int empty_results()
 }
 
 // One repetition's entry: on the console after its compatibility line, then
-// in the file. False when the file could not be opened or lost the entry.
-bool save_entry(WorkArea &area, ResultsText &text)
+// in the file. False when the file lost the entry.
+bool save_entry(WorkArea &area, ResultsText &text, std::FILE *file)
 {
-    std::FILE *file = open_results(text.stream_buffer);
-    if (file == nullptr)
-        return false;
     int shown = 0;
     int length = format_entry(area, text.entry, &shown);
     show(text.entry, shown);
-    return append_and_close(file, text.entry, length);
+    return append_text(file, text.entry, length);
 }
 
 // The chain read: one unbroken line in the file; on the console in groups
 // of 15 letters, four groups to a line.
-bool save_chain(WorkArea &area, ResultsText &text)
+bool save_chain(WorkArea &area, ResultsText &text, std::FILE *file)
 {
-    std::FILE *file = open_results(text.stream_buffer);
-    if (file == nullptr)
-        return false;
     show(text.listing, format_listing(area, text.listing));
-    return append_and_close(file, text.entry, format_chain(area, text.entry));
+    return append_text(file, text.entry, format_chain(area, text.entry));
+}
+
+// The repetitions and the chain read, with the results file opened for
+// appending at the first entry and kept open to the end: every entry is
+// flushed as it is written, so a failure shows at the entry it belongs to,
+// and the entries written stay when a later one fails. *file is the results
+// file once opened, for the caller to close.
+int save_results(WorkArea &area, ResultsText &text, std::FILE **file)
+{
+    for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
+        clear_chars(CHAIN_CAPACITY, area.sequenced);
+        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
+                          &area.walk_states) == -1)
+            return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
+        area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
+        std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);
+        if (*file == nullptr)
+            *file = open_results(text.stream_buffer);
+        if (*file == nullptr || !save_entry(area, text, *file))
+            return stop_run(FILE_FAILED, 1, &area.pause, -1);
+    }
+
+    pause_reads(2, &area.pause);
+    std::printf("Saving results...\n");
+    if (!save_chain(area, text, *file))
+        return stop_run(FILE_FAILED, 1, &area.pause, -1);
+    bool closed = close_results(*file);
+    *file = nullptr;
+    if (!closed)
+        return stop_run(FILE_FAILED, 1, &area.pause, -1);
+    std::printf("\nPress any key... ");
+    pause_read(&area.pause);
+    return 0;
 }
 
 }  // namespace
@@ -213,25 +289,12 @@ int run_repetitions(WorkArea &area)
         return stop_run(FILE_FAILED, 1, &area.pause, -1);
 
     ResultsText text;
-    // Each entry opens the file anew and is closed after it: a failure that
-    // shows only at the close (on some network file systems) is then found
-    // at the entry it belongs to.
-    for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
-        clear_chars(CHAIN_CAPACITY, area.sequenced);
-        if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
-                          &area.walk_states) == -1)
-            return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
-        area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
-        std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);
-        if (!save_entry(area, text))
-            return stop_run(FILE_FAILED, 1, &area.pause, -1);
-    }
-
-    pause_reads(2, &area.pause);
-    std::printf("Saving results...\n");
-    if (!save_chain(area, text))
-        return stop_run(FILE_FAILED, 1, &area.pause, -1);
-    std::printf("\nPress any key... ");
-    pause_read(&area.pause);
-    return 0;
+    std::FILE *file = nullptr;
+    EndingSignals saved;
+    catch_ending_signals(&saved);
+    int status = save_results(area, text, &file);
+    if (file != nullptr)
+        std::fclose(file);  // a failed run: what could be kept is flushed already
+    release_ending_signals(&saved);
+    return status;
 }
