@@ -8,11 +8,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -380,6 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneratorCase{"ADirectoryWithSlash", "5 sub/\n", "Error during opening the file!\n"}),
     [](const testing::TestParamInfo<GeneratorCase> &info) { return std::string(info.param.name); });
 
+// Closed and full consoles, append-only files, address-space limits, endless
+// input and killed runs: the runner sets these up with POSIX calls only.
+#ifdef _WIN32
+TEST(ConsoleFaults, NeedPosix)
+{
+    GTEST_SKIP() << "closed descriptors, memory limits, endless feeders and signals are set up with POSIX calls";
+}
+#else
 // ---- the console closed or full: the files are those of a normal run ----
 
 const std::string CLOCK = "1000000";
@@ -749,5 +759,7 @@ TEST(KilledRuns, LeaveOnlyWholeEntries)
                                          << results.substr(whole, 40) << "..." << results.substr(results.size() - 40);
     }
 }
+
+#endif  // _WIN32
 
 }  // namespace
