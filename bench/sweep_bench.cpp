@@ -79,8 +79,9 @@ double bare_repetitions_seconds(WorkArea &area)
         TableResult result;
         std::string error;
         // Builds the table (and runs it once, untimed) in `area`.
-        run_table(area, plan.chains[place.chain].letters, place.error_percent, place.seed_time, 1, Method::walk,
-                  plan.spacing, result, error);
+        TableJob job = plan.job(place);
+        job.repetitions = 1;
+        run_table(area, job, result, error);
         clock_fix(place.seed_time);
         std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
         auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "spectrum.h"
+
 struct SweepOptions {
     std::vector<std::string> chain_files;
     int random_count = 0;
@@ -11,6 +13,13 @@ struct SweepOptions {
     std::string save_chains;
     std::string errors_text = "0:90:10";
     std::vector<int> errors;  // percentages, from errors_text
+    std::string negative_text = "0";
+    std::vector<int> negatives;  // percentages of library rows removed, from negative_text
+    std::string temperatures_text = "30,32";
+    Temperatures temperatures;
+    std::string libraries_text = "isothermal";
+    std::vector<LibraryChoice> libraries;
+    std::string spectrum;  // folder of the FASTA truth files; none when empty
     int tables = 10;
     int repetitions = 10;
     bool seed_given = false;
