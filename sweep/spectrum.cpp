@@ -43,12 +43,16 @@ char random_letter()
 // target is met, a C or G that lands 2 above it replaced by a redrawn A or
 // T, at most 16 letters. Returns the cell's temperature, kept as a running
 // sum (the same as oligo_temp of the cell after each letter) since far
-// above 32 most cells are drawn in vain.
+// above 32 most cells are drawn in vain. A cell that can no longer reach
+// the target, even with C or G in every place left, is given up at once:
+// at 64 the first A or T dooms it, and drawing on would only waste values.
+// Up to 32 that never happens (k letters weigh at least 2k, and
+// 2k + 4 (16 - k) >= 32), so the draws stay those of the error generator.
 int draw_isothermal_cell(int target, char *cell)
 {
     clear_chars(ROW_WIDTH, cell);
     int sum = 0;
-    for (int k = 0; k < ROW_WIDTH && sum != target; ++k) {
+    for (int k = 0; k < ROW_WIDTH && sum != target && sum + 4 * (ROW_WIDTH - k) >= target; ++k) {
         char letter = random_letter();
         if (sum + nucleotide_temp(letter) == target + 2)
             do

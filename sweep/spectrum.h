@@ -60,8 +60,9 @@ int build_standard_library(int letters, int length, const char *chain, OligoRow 
 // `count` random oligos of exactly `target` degrees, by the rule of the
 // error generator (seeded with the clock + target; a C or G that would
 // overshoot by 2 is drawn again until it is an A or T), except that a cell
-// whose 16 letters stay short of the target (possible only above 32) is
-// cleared and drawn again from where the sequence stands. Up to 32 it draws
+// that can no longer reach the target within 16 letters (possible only
+// above 32) is given up once that is certain and drawn again from the next
+// value. Up to 32 it draws
 // exactly what generate_errors draws. Returns count, 0 for count <= 0.
 int generate_errors_at(int count, int target, OligoRow *table);
 
