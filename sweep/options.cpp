@@ -63,6 +63,42 @@ bool parse_percentages(const std::string &text, std::vector<int> &percentages)
     return true;
 }
 
+bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries)
+{
+    libraries.clear();
+    for (const std::string &item : split(text, ',')) {
+        LibraryChoice choice;
+        if (item == "isothermal") {
+            choice.kind = LibraryKind::isothermal;
+        } else if (item.compare(0, 5, "lmer:") == 0 && parse_small(item.substr(5), choice.letters) &&
+                   choice.letters >= SHORTEST_LMER && choice.letters <= LONGEST_LMER) {
+            choice.kind = LibraryKind::lmer;
+        } else {
+            return false;
+        }
+        for (const LibraryChoice &l : libraries)
+            if (library_label(l) == library_label(choice))
+                return false;
+        libraries.push_back(choice);
+    }
+    return true;
+}
+
+bool parse_temperatures(const std::string &text, Temperatures &temperatures)
+{
+    std::vector<std::string> parts = split(text, ',');
+    Temperatures t;
+    if (parts.size() != 2 || !parse_small(parts[0], t.low) || !parse_small(parts[1], t.high))
+        return false;
+    for (int v : {t.low, t.high})
+        if (v % 2 != 0 || v < LOWEST_TEMPERATURE || v > HIGHEST_TEMPERATURE)
+            return false;
+    if (t.low >= t.high)
+        return false;
+    temperatures = t;
+    return true;
+}
+
 bool parse_shard(const std::string &text, int &index, int &count)
 {
     std::vector<std::string> parts = split(text, '/');

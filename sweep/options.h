@@ -47,5 +47,11 @@ int parse_options(int argc, char **argv, SweepOptions &options);
 // 0..99.
 bool parse_percentages(const std::string &text, std::vector<int> &percentages);
 
+// "isothermal,lmer:8,...": each one once, K from 4 to 16.
+bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries);
+
+// "A,B": even, 2 <= A < B <= 64.
+bool parse_temperatures(const std::string &text, Temperatures &temperatures);
+
 // "I/N" with 1 <= I <= N.
 bool parse_shard(const std::string &text, int &index, int &count);

@@ -3,7 +3,6 @@
 #include "spectrum.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <numeric>
 
@@ -11,28 +10,6 @@
 #include "random.h"
 
 namespace {
-
-std::vector<std::string> split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-// A whole decimal number of one or two digits.
-bool parse_two_digits(const std::string &text, int &value)
-{
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::atoi(text.c_str());
-    return true;
-}
 
 char random_letter()
 {
@@ -64,52 +41,16 @@ int draw_isothermal_cell(int target, char *cell)
     return sum;
 }
 
+}  // namespace
+
 std::string row_letters(const char *row)
 {
     return std::string(row, static_cast<std::size_t>(oligo_length(row)));
 }
 
-}  // namespace
-
 std::string library_label(const LibraryChoice &library)
 {
     return library.kind == LibraryKind::isothermal ? "isothermal" : "lmer:" + std::to_string(library.letters);
-}
-
-bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries)
-{
-    libraries.clear();
-    for (const std::string &item : split(text, ',')) {
-        LibraryChoice choice;
-        if (item == "isothermal") {
-            choice.kind = LibraryKind::isothermal;
-        } else if (item.compare(0, 5, "lmer:") == 0 && parse_two_digits(item.substr(5), choice.letters) &&
-                   choice.letters >= SHORTEST_LMER && choice.letters <= LONGEST_LMER) {
-            choice.kind = LibraryKind::lmer;
-        } else {
-            return false;
-        }
-        for (const LibraryChoice &l : libraries)
-            if (library_label(l) == library_label(choice))
-                return false;
-        libraries.push_back(choice);
-    }
-    return true;
-}
-
-bool parse_temperatures(const std::string &text, Temperatures &temperatures)
-{
-    std::vector<std::string> parts = split(text, ',');
-    Temperatures t;
-    if (parts.size() != 2 || !parse_two_digits(parts[0], t.low) || !parse_two_digits(parts[1], t.high))
-        return false;
-    for (int v : {t.low, t.high})
-        if (v % 2 != 0 || v < LOWEST_TEMPERATURE || v > HIGHEST_TEMPERATURE)
-            return false;
-    if (t.low >= t.high)
-        return false;
-    temperatures = t;
-    return true;
 }
 
 std::string temperatures_label(const Temperatures &temperatures)

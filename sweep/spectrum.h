@@ -20,11 +20,11 @@ struct LibraryChoice {
 constexpr int SHORTEST_LMER = 4;
 constexpr int LONGEST_LMER = ROW_WIDTH;
 
+// A row's letters, up to its first empty mark.
+std::string row_letters(const char *row);
+
 // "isothermal" or "lmer:K".
 std::string library_label(const LibraryChoice &library);
-
-// "isothermal,lmer:8,...": each one once, K from 4 to 16.
-bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries);
 
 // The two temperatures of the isothermal libraries and of their positive
 // errors. Every letter adds 2 or 4 degrees, so a temperature is even, and
@@ -36,9 +36,6 @@ struct Temperatures {
 constexpr int LOWEST_TEMPERATURE = 2;
 constexpr int HIGHEST_TEMPERATURE = 4 * ROW_WIDTH;
 static_assert(HIGHEST_TEMPERATURE == 64, "sixteen C or G");
-
-// "A,B": even, 2 <= A < B <= 64.
-bool parse_temperatures(const std::string &text, Temperatures &temperatures);
 
 // "30,32", as --temperatures takes them.
 std::string temperatures_label(const Temperatures &temperatures);

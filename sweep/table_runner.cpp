@@ -93,8 +93,7 @@ std::vector<SourceRow> library_rows(const WorkArea &area, const OligoRow *table,
     std::vector<SourceRow> rows;
     std::vector<int> positions = row_positions(area.chain_length, area.chain, table, count);
     for (int r = 0; r < count; ++r)
-        rows.push_back({std::string(table[r], static_cast<std::size_t>(oligo_length(table[r]))),
-                        {RowOrigin::chain, library, positions[static_cast<std::size_t>(r)]}});
+        rows.push_back({row_letters(table[r]), {RowOrigin::chain, library, positions[static_cast<std::size_t>(r)]}});
     return rows;
 }
 
@@ -123,8 +122,7 @@ SpectrumSources spectrum_sources(const WorkArea &area, const std::vector<SourceR
     const OligoRow *errors[2] = {area.errors30, area.errors32};
     for (int l = 0; l < error_tables; ++l)
         for (int r = 0; r < area.error_count; ++r)
-            s.joined.push_back({std::string(errors[l][r], static_cast<std::size_t>(oligo_length(errors[l][r]))),
-                                {RowOrigin::positive_error, l, -1}});
+            s.joined.push_back({row_letters(errors[l][r]), {RowOrigin::positive_error, l, -1}});
     return s;
 }
 
