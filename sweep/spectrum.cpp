@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 
 #include "clock.h"
+#include "library.h"
 #include "random.h"
 
 namespace {
@@ -150,6 +152,17 @@ int repeated_oligos(const std::vector<const OligoRow *> &tables, const std::vect
     for (const auto &entry : seen)
         repeated += entry.second > 1 ? 1 : 0;
     return repeated;
+}
+
+int library_repeats(const LibraryChoice &library, const Temperatures &temperatures, const std::string &chain)
+{
+    std::unique_ptr<OligoRow[]> low(new OligoRow[TABLE_ROWS]), high(new OligoRow[TABLE_ROWS]);
+    int length = static_cast<int>(std::min<std::size_t>(chain.size(), CHAIN_CAPACITY));
+    if (library.kind == LibraryKind::lmer)
+        return repeated_oligos({low.get()}, {build_standard_library(library.letters, length, chain.data(), low.get())});
+    int n_low = build_library(temperatures.low, length, chain.data(), low.get());
+    int n_high = build_library(temperatures.high, length, chain.data(), high.get());
+    return repeated_oligos({low.get(), high.get()}, {n_low, n_high});
 }
 
 std::vector<int> row_positions(int length, const char *chain, const OligoRow *table, int count)

@@ -81,6 +81,10 @@ int remove_rows(int percent, int count, OligoRow *table, std::vector<int> &remov
 // oligos that occur at more than one place of its chain.
 int repeated_oligos(const std::vector<const OligoRow *> &tables, const std::vector<int> &counts);
 
+// The repeated oligos of the chain's library of this kind (both isothermal
+// libraries together), cut in scratch tables of its own.
+int library_repeats(const LibraryChoice &library, const Temperatures &temperatures, const std::string &chain);
+
 // The 0-based positions in the chain of a library's rows, which the
 // builders cut in order of position: each row at the first place after the
 // one before it where its letters occur.

@@ -72,7 +72,7 @@ const Column COLUMNS[] = {
      [](const Row &r) {
          return r.library().kind == LibraryKind::isothermal ? temperatures_label(r.plan.temperatures) : "";
      }},
-    {"repeated_oligos", [](const Row &r) { return number(r.table.repeated_oligos); }},
+    {"repeated_oligos", [](const Row &r) { return number(r.plan.repeated_oligos(r.place)); }},
 };
 
 // What a worker hands back for one table.
@@ -273,7 +273,7 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         rows.write(table_rows(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         SummaryCell cell{length, place.library, place.error_percent, place.negative_percent};
-        summary.add_chain(cell, place.chain, result.repeated_oligos);
+        summary.add_chain(cell, place.chain, plan.repeated_oligos(place));
         for (const RepetitionResult &r : result.repetitions)
             summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
         return true;
@@ -314,6 +314,12 @@ long long table_spacing(int repetitions)
 int SweepPlan::total_tables() const
 {
     return static_cast<int>(chains.size() * libraries.size() * errors.size() * negatives.size()) * tables;
+}
+
+int SweepPlan::repeated_oligos(const TablePlace &place) const
+{
+    std::size_t at = static_cast<std::size_t>(place.chain) * libraries.size() + static_cast<std::size_t>(place.library);
+    return at < repeats.size() ? repeats[at] : 0;
 }
 
 TablePlace SweepPlan::place(int i) const
@@ -461,5 +467,12 @@ int run_sweep(const SweepOptions &o)
         return run_failure(error);
     if (!o.spectrum.empty() && !make_folder(o.spectrum))
         return run_failure("cannot make the folder " + o.spectrum);
+    // Only the chains of this shard's tables are cut.
+    plan.repeats.assign(plan.chains.size() * plan.libraries.size(), 0);
+    if (plan.first < plan.end)
+        for (int c = plan.place(plan.first).chain; c <= plan.place(plan.end - 1).chain; ++c)
+            for (std::size_t l = 0; l < plan.libraries.size(); ++l)
+                plan.repeats[static_cast<std::size_t>(c) * plan.libraries.size() + l] =
+                    library_repeats(plan.libraries[l], plan.temperatures, plan.chains[static_cast<std::size_t>(c)].letters);
     return run_plan(o, plan);
 }

@@ -38,6 +38,9 @@ struct SweepPlan {
     std::vector<int> errors;
     std::vector<int> negatives = {0};
     std::string spectrum_dir;  // FASTA truth per table; none when empty
+    // Repeated oligos of each chain's library of each kind, at index
+    // chain * libraries + library; they depend on neither table nor errors.
+    std::vector<int> repeats;
     int tables = 0;
     int repetitions = 0;
     long long seed = 0;
@@ -46,6 +49,7 @@ struct SweepPlan {
     Method method = Method::walk;
 
     int total_tables() const;
+    int repeated_oligos(const TablePlace &place) const;
     TablePlace place(int i) const;
     TableDesign design(const TablePlace &place) const;
     // What run_table needs for the table; the chain stays the plan's.

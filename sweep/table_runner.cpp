@@ -150,8 +150,6 @@ int prepare_table(WorkArea &area, const TableJob &job, TableResult &result, std:
     build_libraries(area, design);
     result.library_low = area.library30_count;
     result.library_high = area.library32_count;
-    result.repeated_oligos =
-        repeated_oligos({area.library30, area.library32}, {area.library30_count, area.library32_count});
     // hybridex stops at its library stage; other libraries may be empty
     // for a chain, which the rows then show.
     if (design.hybridex_libraries() && (area.library30_count <= 0 || area.library32_count <= 0)) {

@@ -28,7 +28,6 @@ struct TableResult {
     int library_high = 0;
     int joined_rows = 0;
     int removed_rows = 0;     // library rows removed as negative errors
-    int repeated_oligos = 0;  // distinct library oligos at two or more places of the chain
     bool sequenced = true;   // false when no seed row could be walked left
     long long seed_span = 0;  // seeds used run from the seed time to seed time + seed_span
     std::vector<RepetitionResult> repetitions;
