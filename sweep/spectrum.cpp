@@ -3,7 +3,7 @@
 #include "spectrum.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -144,13 +144,20 @@ int remove_rows(int percent, int count, OligoRow *table, std::vector<int> &remov
 
 int repeated_oligos(const std::vector<const OligoRow *> &tables, const std::vector<int> &counts)
 {
-    std::map<std::string, int> seen;
+    // Whole cells compare as their letters do: the empty marks after the
+    // letters are part of every cell, so sorting them puts equal oligos side
+    // by side (a map of strings took longer than the library's whole table).
+    std::vector<std::array<char, ROW_WIDTH>> cells;
     for (std::size_t t = 0; t < tables.size(); ++t)
-        for (int r = 0; r < counts[t]; ++r)
-            ++seen[row_letters(tables[t][r])];
+        for (int r = 0; r < counts[t]; ++r) {
+            cells.emplace_back();
+            copy_cell(tables[t][r], cells.back().data());
+        }
+    std::sort(cells.begin(), cells.end());
     int repeated = 0;
-    for (const auto &entry : seen)
-        repeated += entry.second > 1 ? 1 : 0;
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        if (cells[i] == cells[i - 1] && (i < 2 || cells[i - 1] != cells[i - 2]))
+            ++repeated;
     return repeated;
 }
 
