@@ -303,8 +303,10 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
 
 }  // namespace
 
-// The error tables' seeds, t + 30 and t + 32, lie inside the smallest gap.
-static_assert(TARGET_LOW < 1000 && TARGET_HIGH < 1000, "error seeds must stay inside a table's seeds");
+// The error tables' seeds, t + 30 and t + 32 (or t + A and t + B, or t + K),
+// lie inside the smallest gap.
+static_assert(TARGET_LOW < 1000 && TARGET_HIGH < 1000 && HIGHEST_TEMPERATURE < 1000 && LONGEST_LMER < 1000,
+              "error seeds must stay inside a table's seeds");
 
 long long table_spacing(int repetitions)
 {

@@ -14,9 +14,10 @@
 #include "table_runner.h"
 
 // Seed times of neighbouring tables lie this far apart. A table's draws use
-// t + 30 and t + 32 (error tables), t (join), t + r for repetition r, and
-// t + k for the k-th redraw of a seed, so the gap leaves at least 1000 seeds
-// for redraws beyond the repetitions.
+// t + 30 and t + 32 (error tables; t + A and t + B at other temperatures,
+// t + K for a standard library's), t + 1 (negative errors), t (join),
+// t + r for repetition r, and t + k for the k-th redraw of a seed, so the
+// gap leaves at least 1000 seeds for redraws beyond the repetitions.
 long long table_spacing(int repetitions);
 
 struct TablePlace {
