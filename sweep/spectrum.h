@@ -40,7 +40,8 @@ static_assert(HIGHEST_TEMPERATURE == 64, "sixteen C or G");
 // "30,32", as --temperatures takes them.
 std::string temperatures_label(const Temperatures &temperatures);
 
-// What one table's spectrum is built from.
+// What one table's spectrum is built from. The temperatures are those of
+// isothermal libraries; a standard library ignores them.
 struct TableDesign {
     LibraryChoice library;
     Temperatures temperatures;
@@ -59,8 +60,8 @@ int build_standard_library(int letters, int length, const char *chain, OligoRow 
 // overshoot by 2 is drawn again until it is an A or T), except that a cell
 // that can no longer reach the target within 16 letters (possible only
 // above 32) is given up once that is certain and drawn again from the next
-// value. Up to 32 it draws
-// exactly what generate_errors draws. Returns count, 0 for count <= 0.
+// value. Up to 32 it draws exactly what generate_errors draws. Returns
+// count, 0 for count <= 0.
 int generate_errors_at(int count, int target, OligoRow *table);
 
 // `count` random oligos of `letters` letters each (seeded with the clock +
