@@ -347,4 +347,47 @@ TEST(SpectrumFile, DescribesTheJoinedTableRowByRow)
     }
 }
 
+
+// The removal rule as the manual page states it: seeded with the seed
+// time + 1 after the error tables, the low library's rows drawn first, then
+// the high library's from the same sequence.
+TEST(SpectrumFile, RemovedRowsFollowTheDocumentedRule)
+{
+    const std::string chain = sample_chain("chain200.txt");
+    const int length = static_cast<int>(chain.size());
+    ScratchDir dir;
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    TableJob job;
+    job.chain = &chain;
+    job.design.negative_percent = 30;
+    job.error_percent = 10;
+    job.seed_time = 1766000000;
+    job.span_limit = 2000;
+    job.spectrum_path = dir.file("table.fa");
+    TableResult result;
+    std::string error;
+    ASSERT_EQ(run_table(*area, job, result, error), 0) << error;
+    std::vector<std::pair<int, std::string>> written;  // (position, temperature) of the removed records
+    for (const Record &r : read_fasta(read_file(job.spectrum_path)))
+        if (r.fields.at("source") == "negative_error")
+            written.push_back({std::stoi(r.fields.at("position")) - 1, r.fields.at("temperature")});
+
+    std::vector<std::pair<int, std::string>> expected;
+    Table low(new OligoRow[TABLE_ROWS]), high(new OligoRow[TABLE_ROWS]);
+    int n_low = build_library(30, length, chain.c_str(), low.get());
+    int n_high = build_library(32, length, chain.c_str(), high.get());
+    std::vector<int> at_low = row_positions(length, chain.c_str(), low.get(), n_low);
+    std::vector<int> at_high = row_positions(length, chain.c_str(), high.get(), n_high);
+    std::vector<int> removed;
+    random_seed(1766000000 + 1);
+    remove_rows(30, n_low, low.get(), removed);
+    for (int r : removed)
+        expected.push_back({at_low[static_cast<std::size_t>(r)], "30"});
+    remove_rows(30, n_high, high.get(), removed);
+    for (int r : removed)
+        expected.push_back({at_high[static_cast<std::size_t>(r)], "32"});
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(static_cast<int>(expected.size()), 30 * n_low / 100 + 30 * n_high / 100);
+}
+
 }  // namespace
