@@ -238,6 +238,12 @@ TEST(SweepExperiments, SpectrumFilesOnePerTable)
         EXPECT_EQ(removed, std::stoi(row["removed_rows"]));
     }
     EXPECT_EQ(tables.size(), 2u * 2 * 2 * 2);
+    // A truth file that stops fitting on the disk fails the run, and the
+    // rows are not written as if it had succeeded.
+    SweepRun full = run_sweep_program(small({"--spectrum", "full", "--out", "rows.csv"}), dir.path(), {}, 1000);
+    EXPECT_EQ(full.run.status, 1);
+    EXPECT_NE(full.err.find("File too large"), std::string::npos) << full.err;
+    EXPECT_FALSE(file_exists(dir.file("rows.csv")));
     // A folder that cannot be made is a failure before any work.
     write_file(dir.file("plain"), "");
     SweepRun bad = run_sweep_program(small({"--spectrum", "plain"}), dir.path());
