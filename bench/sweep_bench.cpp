@@ -2,10 +2,13 @@
 // chain, errors 0 to 90 % by 30, 4 tables of 10 repetitions each (the default)) on 1, 2, 4
 // and 8 threads, by wall time; and, single-threaded, what a repetition of
 // the sweep costs against the rebuild, the compatibility and the alignment
-// it must do, timed alone over the same tables in the same benchmark.
+// it must do, timed alone over the same tables in the same benchmark; and
+// what one table of the 5000-letter chain costs with each kind of spectrum,
+// side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -79,8 +82,9 @@ double bare_repetitions_seconds(WorkArea &area)
         TableResult result;
         std::string error;
         // Builds the table (and runs it once, untimed) in `area`.
-        run_table(area, plan.chains[place.chain].letters, place.error_percent, place.seed_time, 1, Method::walk,
-                  plan.spacing, result, error);
+        TableJob job = plan.job(place);
+        job.repetitions = 1;
+        run_table(area, job, result, error);
         clock_fix(place.seed_time);
         std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
         auto start = std::chrono::steady_clock::now();
@@ -117,5 +121,49 @@ void BM_RepetitionAgainstItsWork(benchmark::State &state)
     state.counters["ratio"] = swept / bare;
 }
 BENCHMARK(BM_RepetitionAgainstItsWork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One table of the 5000-letter chain at 30 % positive errors with 10
+// repetitions, built from each kind of spectrum; the first is hybridex's.
+struct Spectrum {
+    const char *name;
+    LibraryChoice library;
+    Temperatures temperatures;
+    int negative_percent;
+    bool truth_file;
+};
+const Spectrum SPECTRA[] = {
+    {"isothermal 30,32", {LibraryKind::isothermal, 0}, {30, 32}, 0, false},
+    {"isothermal 30,32, 20 % negative", {LibraryKind::isothermal, 0}, {30, 32}, 20, false},
+    {"isothermal 30,32, truth file", {LibraryKind::isothermal, 0}, {30, 32}, 0, true},
+    {"isothermal 40,48", {LibraryKind::isothermal, 0}, {40, 48}, 0, false},
+    {"lmer:10", {LibraryKind::lmer, 10}, {30, 32}, 0, false},
+};
+
+void BM_TableBySpectrum(benchmark::State &state)
+{
+    const Spectrum &spectrum = SPECTRA[state.range(0)];
+    state.SetLabel(spectrum.name);
+    const SweepPlan &plan = fixed_plan();
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    TableJob job;
+    job.chain = &plan.chains[0].letters;
+    job.design.library = spectrum.library;
+    job.design.temperatures = spectrum.temperatures;
+    job.design.negative_percent = spectrum.negative_percent;
+    job.error_percent = 30;
+    job.seed_time = 1700000000;
+    job.repetitions = 10;
+    job.span_limit = plan.spacing;
+    job.spectrum_path = spectrum.truth_file ? "sweep_bench_truth.fa" : "";
+    for (auto _ : state) {
+        TableResult result;
+        std::string error;
+        if (run_table(*area, job, result, error) != 0)
+            state.SkipWithError(error.c_str());
+    }
+    if (spectrum.truth_file)
+        std::remove("sweep_bench_truth.fa");
+}
+BENCHMARK(BM_TableBySpectrum)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -63,6 +63,42 @@ bool parse_percentages(const std::string &text, std::vector<int> &percentages)
     return true;
 }
 
+bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries)
+{
+    libraries.clear();
+    for (const std::string &item : split(text, ',')) {
+        LibraryChoice choice;
+        if (item == "isothermal") {
+            choice.kind = LibraryKind::isothermal;
+        } else if (item.compare(0, 5, "lmer:") == 0 && parse_small(item.substr(5), choice.letters) &&
+                   choice.letters >= SHORTEST_LMER && choice.letters <= LONGEST_LMER) {
+            choice.kind = LibraryKind::lmer;
+        } else {
+            return false;
+        }
+        for (const LibraryChoice &l : libraries)
+            if (library_label(l) == library_label(choice))
+                return false;
+        libraries.push_back(choice);
+    }
+    return true;
+}
+
+bool parse_temperatures(const std::string &text, Temperatures &temperatures)
+{
+    std::vector<std::string> parts = split(text, ',');
+    Temperatures t;
+    if (parts.size() != 2 || !parse_small(parts[0], t.low) || !parse_small(parts[1], t.high))
+        return false;
+    for (int v : {t.low, t.high})
+        if (v % 2 != 0 || v < LOWEST_TEMPERATURE || v > HIGHEST_TEMPERATURE)
+            return false;
+    if (t.low >= t.high)
+        return false;
+    temperatures = t;
+    return true;
+}
+
 bool parse_shard(const std::string &text, int &index, int &count)
 {
     std::vector<std::string> parts = split(text, '/');
@@ -92,6 +128,25 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--errors", o.errors_text, "Percentages of positive errors, 0 to 99: a list or A:B:STEP")
         ->type_name("LIST")
         ->capture_default_str();
+    app.add_option("--negative", o.negative_text,
+                   "Percentages of negative errors, 0 to 99: that share of each library's rows is removed "
+                   "before the join; a list or A:B:STEP")
+        ->type_name("LIST")
+        ->capture_default_str();
+    app.add_option("--temperatures", o.temperatures_text,
+                   "Temperatures of the two isothermal libraries and their positive errors: even, A < B, "
+                   "2 to 64 (16 letters)")
+        ->type_name("A,B")
+        ->capture_default_str();
+    app.add_option("--library", o.libraries_text,
+                   "Libraries, each run on every chain: isothermal, or lmer:K (every K-letter substring, K "
+                   "from 4 to 16)")
+        ->type_name("LIST")
+        ->capture_default_str();
+    app.add_option("--spectrum", o.spectrum,
+                   "Write each table's joined rows, with where each came from, and its removed rows as FASTA "
+                   "files in DIR [default: none]")
+        ->type_name("DIR");
     app.add_option("--tables", o.tables, "Independent tables per chain and percentage")
         ->type_name("K")
         ->check(CLI::Range(1, 1000000))
@@ -129,6 +184,16 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     if (!parse_percentages(o.errors_text, o.errors))
         return usage_error("--errors " + o.errors_text +
                            ": give percentages from 0 to 99 as a list (0,5,10) or a range A:B:STEP");
+    if (!parse_percentages(o.negative_text, o.negatives))
+        return usage_error("--negative " + o.negative_text +
+                           ": give percentages from 0 to 99 as a list (0,20) or a range A:B:STEP");
+    if (!parse_temperatures(o.temperatures_text, o.temperatures))
+        return usage_error("--temperatures " + o.temperatures_text +
+                           ": give two even temperatures A,B with A < B from 2 to 64; an oligonucleotide of at "
+                           "most 16 letters reaches 64 at most (sixteen C or G)");
+    if (!parse_libraries(o.libraries_text, o.libraries))
+        return usage_error("--library " + o.libraries_text +
+                           ": give isothermal or lmer:K with K from 4 to 16, each once, separated by commas");
     if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))
         return usage_error("--shard " + o.shard_text + ": give I/N with 1 <= I <= N");
     if (!o.shard_text.empty() && !o.seed_given)

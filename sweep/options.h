@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "spectrum.h"
+
 struct SweepOptions {
     std::vector<std::string> chain_files;
     int random_count = 0;
@@ -11,6 +13,13 @@ struct SweepOptions {
     std::string save_chains;
     std::string errors_text = "0:90:10";
     std::vector<int> errors;  // percentages, from errors_text
+    std::string negative_text = "0";
+    std::vector<int> negatives;  // percentages of library rows removed, from negative_text
+    std::string temperatures_text = "30,32";
+    Temperatures temperatures;
+    std::string libraries_text = "isothermal";
+    std::vector<LibraryChoice> libraries;
+    std::string spectrum;  // folder of the FASTA truth files; none when empty
     int tables = 10;
     int repetitions = 10;
     bool seed_given = false;
@@ -37,6 +46,12 @@ int parse_options(int argc, char **argv, SweepOptions &options);
 // "0,5,10" or "A:B:STEP"; false for anything else or a percentage outside
 // 0..99.
 bool parse_percentages(const std::string &text, std::vector<int> &percentages);
+
+// "isothermal,lmer:8,...": each one once, K from 4 to 16.
+bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries);
+
+// "A,B": even, 2 <= A < B <= 64.
+bool parse_temperatures(const std::string &text, Temperatures &temperatures);
 
 // "I/N" with 1 <= I <= N.
 bool parse_shard(const std::string &text, int &index, int &count);

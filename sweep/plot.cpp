@@ -27,13 +27,31 @@ std::string percent(double value)
     return fixed(100 * value, 4);
 }
 
-// One chain length's points: the percentage, then mean, low and high of
-// identity, then of compatibility, all in percent.
-std::string data_block(const std::vector<GroupSummary> &groups, int length)
+// One line of the plot: a chain length, a library and a percentage of
+// negative errors, its points against the percentage of positive errors.
+struct Series {
+    int chain_length;
+    int library;
+    int negative_percent;
+    std::string library_label;
+    bool operator==(const Series &o) const
+    {
+        return chain_length == o.chain_length && library == o.library && negative_percent == o.negative_percent;
+    }
+};
+
+Series series_of(const GroupSummary &g)
 {
-    std::string block = "$length_" + std::to_string(length) + " << EOD\n";
+    return {g.chain_length, g.library, g.negative_percent, g.library_label};
+}
+
+// The series' points: the percentage, then mean, low and high of
+// identity, then of compatibility, all in percent.
+std::string data_block(const std::vector<GroupSummary> &groups, const Series &series, const std::string &name)
+{
+    std::string block = name + " << EOD\n";
     for (const GroupSummary &g : groups) {
-        if (g.chain_length != length)
+        if (!(series_of(g) == series))
             continue;
         block += std::to_string(g.error_percent) + " " + percent(g.identity.mean) + " " +
                  percent(g.identity.ci_low) + " " + percent(g.identity.ci_high) + " " +
@@ -41,6 +59,18 @@ std::string data_block(const std::vector<GroupSummary> &groups, int length)
                  fixed(g.compatibility.ci_high, 4) + "\n";
     }
     return block + "EOD\n";
+}
+
+// "61 letters", with the library and the negative errors named once the
+// sweep has more than hybridex's one kind of table.
+std::string series_title(const Series &series, bool name_library, bool name_negative)
+{
+    std::string title = std::to_string(series.chain_length) + " letters";
+    if (name_library)
+        title += ", " + series.library_label;
+    if (name_negative)
+        title += ", " + std::to_string(series.negative_percent) + " % negative";
+    return title;
 }
 
 }  // namespace
@@ -72,21 +102,27 @@ std::string script_path(const std::string &svg_path)
 std::string plot_script(const std::vector<GroupSummary> &groups, const std::vector<ChanceLevel> &chance,
                         const std::string &svg_name)
 {
-    std::vector<int> lengths;
+    std::vector<Series> series;
     int low = 100, high = 0;
+    bool name_library = false, name_negative = false;
     for (const GroupSummary &g : groups) {
-        if (std::find(lengths.begin(), lengths.end(), g.chain_length) == lengths.end())
-            lengths.push_back(g.chain_length);
+        if (std::find(series.begin(), series.end(), series_of(g)) == series.end())
+            series.push_back(series_of(g));
         low = std::min(low, g.error_percent);
         high = std::max(high, g.error_percent);
+        name_library = name_library || g.library != groups.front().library || g.library_label != "isothermal" ||
+                       g.temperatures != "30,32";
+        name_negative = name_negative || g.negative_percent != groups.front().negative_percent ||
+                        g.negative_percent != 0;
     }
     if (low == high)
         high = low + 1;
     std::string s;
     s += "# Rebuilt chains against the chains read: mean identity (solid) and mean\n"
          "# positional compatibility (dashed) against the percentage of positive\n"
-         "# errors, one colour per chain length, with 95 % confidence bands of the\n"
-         "# mean; dotted lines are random chains against random chains.\n"
+         "# errors, one colour per chain length (and library and percentage of\n"
+         "# negative errors), with 95 % confidence bands of the mean; dotted lines\n"
+         "# are random chains against random chains.\n"
          "# Written by hybridex-sweep. Restyle it and draw it again with:\n"
          "#   gnuplot " + comment_safe(script_path(svg_name)) + " > " + comment_safe(svg_name) + "\n";
     s += "set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'\n"
@@ -99,24 +135,32 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
          "set grid\n"
          "set key below\n"
          "set style fill transparent solid 0.15 noborder\n";
-    for (int length : lengths)
-        s += data_block(groups, length);
+    for (std::size_t i = 0; i < series.size(); ++i)
+        s += data_block(groups, series[i], "$series_" + std::to_string(i + 1));
     s += "plot \\\n";
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        std::string data = "$length_" + std::to_string(lengths[i]);
+    std::vector<int> chance_drawn;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        std::string data = "$series_" + std::to_string(i + 1);
         std::string colour = " lc " + std::to_string(i + 1);
-        std::string letters = std::to_string(lengths[i]) + " letters";
+        std::string title = series_title(series[i], name_library, name_negative);
         s += "  " + data + " using 1:3:4 with filledcurves" + colour + " notitle, \\\n";
-        s += "  " + data + " using 1:2 with linespoints lw 2 pt 7" + colour + " title 'identity, " + letters +
+        s += "  " + data + " using 1:2 with linespoints lw 2 pt 7" + colour + " title 'identity, " + comment_safe(title) +
              "', \\\n";
         s += "  " + data + " using 1:6:7 with filledcurves" + colour + " notitle, \\\n";
         s += "  " + data + " using 1:5 with linespoints lw 2 pt 5 dt 2" + colour + " title 'compatibility, " +
-             letters + "', \\\n";
+             comment_safe(title) + "', \\\n";
+        // The chance levels depend on the length alone: drawn once, in the
+        // colour of its length's first series.
+        int length = series[i].chain_length;
+        if (std::find(chance_drawn.begin(), chance_drawn.end(), length) != chance_drawn.end())
+            continue;
+        chance_drawn.push_back(length);
+        std::string letters = std::to_string(length) + " letters";
         for (const ChanceLevel &c : chance) {
-            if (c.chain_length != lengths[i])
+            if (c.chain_length != length)
                 continue;
-            s += "  " + percent(c.identity) + " with lines dt 3" + colour + " title 'identity by chance, " +
-                 letters + "', \\\n";
+            s += "  " + percent(c.identity) + " with lines dt 3" + colour + " title 'identity by chance, " + letters +
+                 "', \\\n";
             s += "  " + fixed(c.compatibility, 4) + " with lines dt 3 lw 2" + colour +
                  " title 'compatibility by chance, " + letters + "', \\\n";
         }

@@ -20,8 +20,8 @@ struct ChanceLevel {
 std::vector<ChanceLevel> chance_levels(unsigned seed, const std::vector<int> &lengths, int pairs);
 
 // The script: identity and compatibility against the error percentage, one
-// line per chain length with its 95 % confidence band, and the chance
-// levels as dotted lines. It draws to standard output, so it names no file.
+// line per chain length, library and percentage of negative errors with its
+// 95 % confidence band, and the chance levels as dotted lines. It draws to standard output, so it names no file.
 std::string plot_script(const std::vector<GroupSummary> &groups, const std::vector<ChanceLevel> &chance,
                         const std::string &svg_name);
 

@@ -1,9 +1,10 @@
-// Descriptive statistics of a sweep's rows, grouped by chain length and
-// error percentage.
+// Descriptive statistics of a sweep's rows, grouped by chain length,
+// library and the percentages of positive and negative errors.
 #include "summary.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "csv.h"
 
@@ -76,24 +77,52 @@ Stats describe(std::vector<double> values)
     return s;
 }
 
-void SummaryBuilder::add(int chain_length, int error_percent, double compatibility, double identity, bool exact)
+bool SummaryCell::operator<(const SummaryCell &o) const
 {
-    Values &v = values_[{chain_length, error_percent}];
+    return std::tie(chain_length, library, error_percent, negative_percent) <
+           std::tie(o.chain_length, o.library, o.error_percent, o.negative_percent);
+}
+
+SummaryBuilder::SummaryBuilder(std::vector<std::string> library_labels, std::vector<std::string> temperatures)
+    : labels_(std::move(library_labels)), temperatures_(std::move(temperatures))
+{
+}
+
+void SummaryBuilder::add(const SummaryCell &cell, double compatibility, double identity, bool exact)
+{
+    Values &v = values_[cell];
     v.compatibility.push_back(compatibility);
     v.identity.push_back(identity);
     v.exact += exact ? 1 : 0;
+}
+
+void SummaryBuilder::add_chain(const SummaryCell &cell, int chain, int repeated_oligos)
+{
+    values_[cell].repeated[chain] = repeated_oligos;
 }
 
 std::vector<GroupSummary> SummaryBuilder::groups() const
 {
     std::vector<GroupSummary> groups;
     for (const auto &entry : values_) {
+        const SummaryCell &cell = entry.first;
+        const Values &v = entry.second;
+        if (v.compatibility.empty())
+            continue;
         GroupSummary g;
-        g.chain_length = entry.first.first;
-        g.error_percent = entry.first.second;
-        g.compatibility = describe(entry.second.compatibility);
-        g.identity = describe(entry.second.identity);
-        g.exact_share = static_cast<double>(entry.second.exact) / g.compatibility.n;
+        g.chain_length = cell.chain_length;
+        g.error_percent = cell.error_percent;
+        g.negative_percent = cell.negative_percent;
+        g.library = cell.library;
+        std::size_t l = static_cast<std::size_t>(cell.library);
+        g.library_label = l < labels_.size() ? labels_[l] : "";
+        g.temperatures = l < temperatures_.size() ? temperatures_[l] : "";
+        g.compatibility = describe(v.compatibility);
+        g.identity = describe(v.identity);
+        g.exact_share = static_cast<double>(v.exact) / g.compatibility.n;
+        g.chains = static_cast<int>(v.repeated.size());
+        for (const auto &chain : v.repeated)
+            g.repeated_oligos += chain.second;
         groups.push_back(g);
     }
     return groups;
@@ -105,6 +134,8 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     append_stats_names(header, "compatibility");
     append_stats_names(header, "identity");
     header.push_back("exact_share");
+    for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos"})
+        header.push_back(name);
     std::string text = csv_record(header);
     for (const GroupSummary &g : groups) {
         std::vector<std::string> fields = {std::to_string(g.chain_length), std::to_string(g.error_percent),
@@ -112,6 +143,9 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
         append_stats(fields, g.compatibility, 4);
         append_stats(fields, g.identity, 6);
         fields.push_back(fixed(g.exact_share, 6));
+        for (const std::string &field : {std::to_string(g.negative_percent), g.library_label, g.temperatures,
+                                          std::to_string(g.chains), std::to_string(g.repeated_oligos)})
+            fields.push_back(field);
         text += csv_record(fields);
     }
     return text;

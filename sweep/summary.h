@@ -1,6 +1,7 @@
-// The summary of a sweep: per chain length and error percentage, the
-// distribution of compatibility and of identity over every repetition, and
-// the share of exact rebuilds.
+// The summary of a sweep: per chain length, library, positive and negative
+// error percentage, the distribution of compatibility and of identity over
+// every repetition, the share of exact rebuilds, and how many of the
+// libraries' oligonucleotides the chains themselves repeat.
 #pragma once
 
 #include <map>
@@ -27,20 +28,43 @@ struct GroupSummary {
     Stats compatibility;  // in percent, as hybridex prints it
     Stats identity;       // 0..1
     double exact_share = 0;
+    int negative_percent = 0;
+    int library = 0;            // index into the sweep's libraries
+    std::string library_label;  // "isothermal", "lmer:8"
+    std::string temperatures;   // "30,32"; empty for a standard library
+    int chains = 0;             // chains pooled in the cell
+    int repeated_oligos = 0;    // over those chains, each counted once
+};
+
+// A cell of the summary; cells sort by chain length, then library (in the
+// order given), then positive and negative percentage.
+struct SummaryCell {
+    int chain_length = 0;
+    int library = 0;
+    int error_percent = 0;
+    int negative_percent = 0;
+    bool operator<(const SummaryCell &o) const;
 };
 
 class SummaryBuilder {
 public:
-    void add(int chain_length, int error_percent, double compatibility, double identity, bool exact);
-    // Groups by chain length, then error percentage, both ascending.
+    // Labels and temperatures of the libraries, by index.
+    SummaryBuilder(std::vector<std::string> library_labels = {"isothermal"},
+                   std::vector<std::string> temperatures = {"30,32"});
+    void add(const SummaryCell &cell, double compatibility, double identity, bool exact);
+    // The chain's repeated oligos join the cell's once, however many of
+    // its tables the cell holds.
+    void add_chain(const SummaryCell &cell, int chain, int repeated_oligos);
     std::vector<GroupSummary> groups() const;
 
 private:
     struct Values {
         std::vector<double> compatibility, identity;
         int exact = 0;
+        std::map<int, int> repeated;  // chain -> its repeated oligos
     };
-    std::map<std::pair<int, int>, Values> values_;
+    std::vector<std::string> labels_, temperatures_;
+    std::map<SummaryCell, Values> values_;
 };
 
 // The summary as CSV, header row first.

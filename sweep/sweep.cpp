@@ -24,6 +24,7 @@ namespace {
 
 constexpr long long SEED_VALUES = 1LL << 32;  // the generator is seeded with 32 bits
 constexpr int CHANCE_PAIRS = 8;
+constexpr long long TABLES_LIMIT = 100000000;
 
 // One row of the CSV: a table's place and one of its repetitions.
 struct Row {
@@ -32,6 +33,7 @@ struct Row {
     const TableResult &table;
     const RepetitionResult &rep;
     int chain_length() const { return static_cast<int>(plan.chains[place.chain].letters.size()); }
+    const LibraryChoice &library() const { return plan.libraries[static_cast<std::size_t>(place.library)]; }
 };
 
 struct Column {
@@ -62,6 +64,15 @@ const Column COLUMNS[] = {
     {"identity", [](const Row &r) { return fixed(r.rep.alignment.identity, 6); }},
     {"longest_agreeing_run", [](const Row &r) { return number(r.rep.alignment.longest_agreeing_run); }},
     {"exact", [](const Row &r) { return number(r.rep.exact ? 1 : 0); }},
+    {"negative_percent", [](const Row &r) { return number(r.place.negative_percent); }},
+    {"removed_rows", [](const Row &r) { return number(r.table.removed_rows); }},
+    {"library", [](const Row &r) { return library_label(r.library()); }},
+    // Only isothermal libraries have temperatures.
+    {"temperatures",
+     [](const Row &r) {
+         return r.library().kind == LibraryKind::isothermal ? temperatures_label(r.plan.temperatures) : "";
+     }},
+    {"repeated_oligos", [](const Row &r) { return number(r.plan.repeated_oligos(r.place)); }},
 };
 
 // What a worker hands back for one table.
@@ -78,10 +89,18 @@ int run_failure(const std::string &message)
     return EXIT_RUN_FAILED;
 }
 
-// The chains of the options, checked: names unique, and both libraries
-// non-empty (hybridex stops at its library stage otherwise).
+// The chains of the options, checked: names unique, and, when the sweep
+// runs hybridex's own libraries, both of them non-empty (hybridex stops at
+// its library stage otherwise, so such rows could not be replayed).
 bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &chains, std::string &error)
 {
+    bool hybridex_libraries = false;
+    for (const LibraryChoice &library : o.libraries) {
+        TableDesign design;
+        design.library = library;
+        design.temperatures = o.temperatures;
+        hybridex_libraries = hybridex_libraries || design.hybridex_libraries();
+    }
     for (const std::string &path : o.chain_files)
         if (!read_chain_source(path, chains, error))
             return false;
@@ -96,6 +115,8 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
             error = "two chains are named " + chain.name + "; the chain column must tell them apart";
             return false;
         }
+        if (!hybridex_libraries)
+            continue;
         char buffer[CHAIN_CAPACITY] = {};
         std::copy(chain.letters.begin(), chain.letters.end(), buffer);
         int length = static_cast<int>(chain.letters.size());
@@ -158,7 +179,6 @@ private:
     void work()
     {
         std::unique_ptr<WorkArea> area(new WorkArea());
-        long long span_limit = plan_.spacing;
         for (;;) {
             std::size_t k = next_++;
             if (k >= order_.size() || stop_)
@@ -166,8 +186,7 @@ private:
             int i = order_[k];
             TablePlace place = plan_.place(i);
             Done d;
-            d.status = run_table(*area, plan_.chains[place.chain].letters, place.error_percent, place.seed_time,
-                                 plan_.repetitions, plan_.method, span_limit, d.result, d.error);
+            d.status = run_table(*area, plan_.job(place), d.result, d.error);
             d.ready = true;
             std::lock_guard<std::mutex> lock(mutex_);
             done_[static_cast<std::size_t>(i - plan_.first)] = std::move(d);
@@ -188,13 +207,29 @@ private:
 
 std::string table_label(const SweepPlan &plan, const TablePlace &place)
 {
-    return "chain " + plan.chains[place.chain].name + ", " + std::to_string(place.error_percent) +
-           " % errors, seed_time " + std::to_string(place.seed_time);
+    std::string label = "chain " + plan.chains[place.chain].name;
+    if (plan.libraries.size() > 1 || !plan.design(place).hybridex_libraries())
+        label += ", library " + library_label(plan.libraries[static_cast<std::size_t>(place.library)]);
+    label += ", " + std::to_string(place.error_percent) + " % errors";
+    if (place.negative_percent != 0)
+        label += ", " + std::to_string(place.negative_percent) + " % negative";
+    return label + ", seed_time " + std::to_string(place.seed_time);
 }
 
 // Warnings that do not stop the sweep but that the rows cannot show.
 void warn_about(const SweepPlan &plan, const TablePlace &place, const TableResult &result, Progress &progress)
 {
+    bool isothermal = plan.libraries[static_cast<std::size_t>(place.library)].kind == LibraryKind::isothermal;
+    if (result.library_low == 0 || (isothermal && result.library_high == 0)) {
+        progress.clear();
+        std::string sizes = isothermal ? std::to_string(result.library_low) + " rows at " +
+                                             std::to_string(plan.temperatures.low) + " C and " +
+                                             std::to_string(result.library_high) + " at " +
+                                             std::to_string(plan.temperatures.high) + " C"
+                                       : "0 rows";
+        std::fprintf(stderr, "hybridex-sweep: warning: %s: a library of the chain is empty (%s); its rows show it\n",
+                     table_label(plan, place).c_str(), sizes.c_str());
+    }
     if (!result.sequenced) {
         progress.clear();
         std::fprintf(stderr,
@@ -226,14 +261,21 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Progress progress(!o.quiet && stderr_is_terminal(), tables,
                       static_cast<long long>(tables) * plan.repetitions);
-    SummaryBuilder summary;
+    std::vector<std::string> library_labels, temperatures;
+    for (const LibraryChoice &library : plan.libraries) {
+        library_labels.push_back(library_label(library));
+        temperatures.push_back(library.kind == LibraryKind::isothermal ? temperatures_label(plan.temperatures) : "");
+    }
+    SummaryBuilder summary(library_labels, temperatures);
     rows.write(rows_header());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
+        SummaryCell cell{length, place.library, place.error_percent, place.negative_percent};
+        summary.add_chain(cell, place.chain, plan.repeated_oligos(place));
         for (const RepetitionResult &r : result.repetitions)
-            summary.add(length, place.error_percent, r.compatibility, r.alignment.identity, r.exact);
+            summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
         return true;
     };
     if (run_tables(plan, threads, progress, consume, error) != 0)
@@ -261,8 +303,10 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
 
 }  // namespace
 
-// The error tables' seeds, t + 30 and t + 32, lie inside the smallest gap.
-static_assert(TARGET_LOW < 1000 && TARGET_HIGH < 1000, "error seeds must stay inside a table's seeds");
+// The error tables' seeds, t + 30 and t + 32 (or t + A and t + B, or t + K),
+// lie inside the smallest gap.
+static_assert(TARGET_LOW < 1000 && TARGET_HIGH < 1000 && HIGHEST_TEMPERATURE < 1000 && LONGEST_LMER < 1000,
+              "error seeds must stay inside a table's seeds");
 
 long long table_spacing(int repetitions)
 {
@@ -271,17 +315,66 @@ long long table_spacing(int repetitions)
 
 int SweepPlan::total_tables() const
 {
-    return static_cast<int>(chains.size() * errors.size()) * tables;
+    return static_cast<int>(chains.size() * libraries.size() * errors.size() * negatives.size()) * tables;
+}
+
+int SweepPlan::repeated_oligos(const TablePlace &place) const
+{
+    std::size_t at = static_cast<std::size_t>(place.chain) * libraries.size() + static_cast<std::size_t>(place.library);
+    return at < repeats.size() ? repeats[at] : 0;
 }
 
 TablePlace SweepPlan::place(int i) const
 {
     TablePlace p;
-    int per_chain = static_cast<int>(errors.size()) * tables;
-    p.chain = i / per_chain;
-    p.error_percent = errors[static_cast<std::size_t>(i % per_chain / tables)];
     p.seed_time = static_cast<std::time_t>(seed + (i + 1LL) * spacing);
+    int k = i / tables;  // the table's cell; the innermost index runs fastest
+    auto next = [&k](std::size_t n) {
+        int index = k % static_cast<int>(n);
+        k /= static_cast<int>(n);
+        return static_cast<std::size_t>(index);
+    };
+    p.negative_percent = negatives[next(negatives.size())];
+    p.error_percent = errors[next(errors.size())];
+    p.library = static_cast<int>(next(libraries.size()));
+    p.chain = k;
     return p;
+}
+
+TableDesign SweepPlan::design(const TablePlace &place) const
+{
+    TableDesign d;
+    d.library = libraries[static_cast<std::size_t>(place.library)];
+    d.temperatures = temperatures;
+    d.negative_percent = place.negative_percent;
+    return d;
+}
+
+TableJob SweepPlan::job(const TablePlace &place) const
+{
+    TableJob job;
+    job.chain = &chains[static_cast<std::size_t>(place.chain)].letters;
+    job.design = design(place);
+    job.error_percent = place.error_percent;
+    job.seed_time = place.seed_time;
+    job.repetitions = repetitions;
+    job.method = method;
+    job.span_limit = spacing;
+    job.spectrum_path = spectrum_path(place);
+    return job;
+}
+
+std::string SweepPlan::spectrum_path(const TablePlace &place) const
+{
+    if (spectrum_dir.empty())
+        return "";
+    const LibraryChoice &library = libraries[static_cast<std::size_t>(place.library)];
+    std::string kind = library.kind == LibraryKind::isothermal
+                           ? "isothermal" + std::to_string(temperatures.low) + "-" + std::to_string(temperatures.high)
+                           : "lmer" + std::to_string(library.letters);
+    return spectrum_dir + "/" + safe_file_name(chains[static_cast<std::size_t>(place.chain)].name) + "." + kind +
+           ".e" + std::to_string(place.error_percent) + ".n" + std::to_string(place.negative_percent) + ".t" +
+           std::to_string(place.seed_time) + ".fa";
 }
 
 std::string rows_header()
@@ -342,6 +435,10 @@ int run_sweep(const SweepOptions &o)
     }
     SweepPlan plan;
     plan.errors = o.errors;
+    plan.libraries = o.libraries;
+    plan.temperatures = o.temperatures;
+    plan.negatives = o.negatives;
+    plan.spectrum_dir = o.spectrum;
     plan.tables = o.tables;
     plan.repetitions = o.repetitions;
     plan.seed = seed;
@@ -349,11 +446,16 @@ int run_sweep(const SweepOptions &o)
     std::string error;
     if (!gather_chains(o, seed, plan.chains, error))
         return run_failure(error);
-    long long total = static_cast<long long>(plan.chains.size()) * static_cast<long long>(plan.errors.size()) * plan.tables;
+    // Counted so that it cannot overflow: past the limit it stops growing.
+    long long total = 1;
+    for (long long factor : {static_cast<long long>(plan.chains.size()), static_cast<long long>(plan.libraries.size()),
+                             static_cast<long long>(plan.errors.size()), static_cast<long long>(plan.negatives.size()),
+                             static_cast<long long>(plan.tables)})
+        total = std::min(total * factor, TABLES_LIMIT + 1);
     // Every seed time, with the largest offset of its draws, stays below
     // 2^32: the generator takes 32 bits, and a time past them would meet
     // the seeds of the sweep's first tables again.
-    if (seed + (total + 2) * plan.spacing >= SEED_VALUES || total > 100000000) {
+    if (seed + (total + 2) * plan.spacing >= SEED_VALUES || total > TABLES_LIMIT) {
         std::fprintf(stderr,
                      "hybridex-sweep: %lld tables %lld seconds apart from seed %lld reach past 4294967295; "
                      "give a smaller --seed or fewer tables\n",
@@ -365,5 +467,14 @@ int run_sweep(const SweepOptions &o)
     plan.end = static_cast<int>(static_cast<long long>(o.shard_index) * t / o.shard_count);
     if (!o.save_chains.empty() && !save_chains(o.save_chains, plan.chains, error))
         return run_failure(error);
+    if (!o.spectrum.empty() && !make_folder(o.spectrum))
+        return run_failure("cannot make the folder " + o.spectrum);
+    // Only the chains of this shard's tables are cut.
+    plan.repeats.assign(plan.chains.size() * plan.libraries.size(), 0);
+    if (plan.first < plan.end)
+        for (int c = plan.place(plan.first).chain; c <= plan.place(plan.end - 1).chain; ++c)
+            for (std::size_t l = 0; l < plan.libraries.size(); ++l)
+                plan.repeats[static_cast<std::size_t>(c) * plan.libraries.size() + l] =
+                    library_repeats(plan.libraries[l], plan.temperatures, plan.chains[static_cast<std::size_t>(c)].letters);
     return run_plan(o, plan);
 }

@@ -14,23 +14,34 @@
 #include "table_runner.h"
 
 // Seed times of neighbouring tables lie this far apart. A table's draws use
-// t + 30 and t + 32 (error tables), t (join), t + r for repetition r, and
-// t + k for the k-th redraw of a seed, so the gap leaves at least 1000 seeds
-// for redraws beyond the repetitions.
+// t + 30 and t + 32 (error tables; t + A and t + B at other temperatures,
+// t + K for a standard library's), t + 1 (negative errors), t (join),
+// t + r for repetition r, and t + k for the k-th redraw of a seed, so the
+// gap leaves at least 1000 seeds for redraws beyond the repetitions.
 long long table_spacing(int repetitions);
 
 struct TablePlace {
     int chain = 0;          // index into the sweep's chains
+    int library = 0;        // index into the sweep's libraries
     int error_percent = 0;
+    int negative_percent = 0;
     std::time_t seed_time = 0;
 };
 
-// Table i of the whole sweep (chains, then percentages, then tables, in the
-// order given) has seed time seed + (i + 1) * spacing; the seed itself draws
-// the random chains and seed + 1 the chance levels of the plot.
+// Table i of the whole sweep (chains, then libraries, then positive, then
+// negative percentages, then tables, each in the order given) has seed time
+// seed + (i + 1) * spacing; the seed itself draws the random chains and
+// seed + 1 the chance levels of the plot.
 struct SweepPlan {
     std::vector<Chain> chains;
+    std::vector<LibraryChoice> libraries = {LibraryChoice()};
+    Temperatures temperatures;
     std::vector<int> errors;
+    std::vector<int> negatives = {0};
+    std::string spectrum_dir;  // FASTA truth per table; none when empty
+    // Repeated oligos of each chain's library of each kind, at index
+    // chain * libraries + library; they depend on neither table nor errors.
+    std::vector<int> repeats;
     int tables = 0;
     int repetitions = 0;
     long long seed = 0;
@@ -39,7 +50,14 @@ struct SweepPlan {
     Method method = Method::walk;
 
     int total_tables() const;
+    int repeated_oligos(const TablePlace &place) const;
     TablePlace place(int i) const;
+    TableDesign design(const TablePlace &place) const;
+    // What run_table needs for the table; the chain stays the plan's.
+    TableJob job(const TablePlace &place) const;
+    // The table's FASTA truth in spectrum_dir, named after its chain,
+    // library, percentages and seed time.
+    std::string spectrum_path(const TablePlace &place) const;
 };
 
 // The CSV header row and the rows of one table. The columns are listed in

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measures.h"
+#include "spectrum.h"
 #include "work_area.h"
 
 // How a table's chain is rebuilt; further methods are added here.
@@ -26,19 +27,34 @@ struct TableResult {
     int library_low = 0;
     int library_high = 0;
     int joined_rows = 0;
+    int removed_rows = 0;     // library rows removed as negative errors
     bool sequenced = true;   // false when no seed row could be walked left
     long long seed_span = 0;  // seeds used run from the seed time to seed time + seed_span
     std::vector<RepetitionResult> repetitions;
 };
 
+// One table to run: its chain, spectrum, percentage and seed time.
+struct TableJob {
+    const std::string *chain = nullptr;
+    TableDesign design;
+    int error_percent = 0;
+    std::time_t seed_time = 0;
+    int repetitions = 1;
+    Method method = Method::walk;
+    long long span_limit = 0;   // bounds the search for the seeds the repetitions' retries used
+    std::string spectrum_path;  // the FASTA truth of the joined table; none when empty
+};
+
 // Runs the table in `area` (any earlier table's contents are cleared first)
-// with this thread's clock fixed at `seed_time` and released afterwards.
-// `span_limit` bounds the search for the seeds the repetitions' retries
-// used. Returns 0, or -1 when a stage failed as hybridex would stop (a
-// library with no rows, error tables or a joined table of the wrong size)
-// or an alignment could not be made; `error` then says which.
-int run_table(WorkArea &area, const std::string &chain, int error_percent, std::time_t seed_time, int repetitions,
-              Method method, long long span_limit, TableResult &result, std::string &error);
+// with this thread's clock fixed at the seed time and released afterwards.
+// With hybridex's libraries the stages run exactly as hybridex runs them
+// (the library removal, which draws nothing at 0 %, aside). Returns 0, or -1
+// when a stage failed as hybridex would stop (one of its libraries with no
+// rows, error tables or a joined table of the wrong size), an alignment
+// could not be made, or the spectrum could not be written; `error` then
+// says which. Other libraries that come out empty give rows of an empty
+// rebuilt chain instead.
+int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::string &error);
 
 // The chain rebuilt once into area.sequenced, by `method`. Returns 0, or -1
 // when the method found nothing to start from.

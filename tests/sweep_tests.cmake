@@ -9,7 +9,8 @@ if(TARGET sweep_core)
   target_compile_definitions(sweep_tests PRIVATE
     HYBRIDEX_AT="$<TARGET_FILE:hybridex_at>"
     SWEEP="$<TARGET_FILE:hybridex-sweep>"
-    SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
+    SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+    TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
   add_dependencies(sweep_tests hybridex_at hybridex-sweep)
   include(GoogleTest)
   gtest_discover_tests(sweep_tests DISCOVERY_TIMEOUT 60)

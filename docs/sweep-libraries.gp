@@ -1,0 +1,86 @@
+# Rebuilt chains against the chains read: mean identity (solid) and mean
+# positional compatibility (dashed) against the percentage of positive
+# errors, one colour per chain length (and library and percentage of
+# negative errors), with 95 % confidence bands of the mean; dotted lines
+# are random chains against random chains.
+# Written by hybridex-sweep. Restyle it and draw it again with:
+#   gnuplot sweep-libraries.gp > sweep-libraries.svg
+set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'
+set datafile commentschars '#'
+set title 'Rebuilding chains by overlap walks'
+set xlabel 'positive errors (% of the chain length)'
+set ylabel 'agreement with the chain read (%)'
+set xrange [0:40]
+set yrange [0:100]
+set grid
+set key below
+set style fill transparent solid 0.15 noborder
+$series_1 << EOD
+0 70.4269 66.9115 73.9423 53.8896 51.7226 56.0566
+10 66.4373 63.0219 69.8527 54.1088 51.8452 56.3724
+20 62.0541 58.6831 65.4250 47.0752 44.6233 49.5271
+30 55.4914 52.1628 58.8201 42.2888 40.0681 44.5095
+40 64.7157 61.5921 67.8393 44.7120 42.4981 46.9259
+EOD
+$series_2 << EOD
+0 4.8904 4.7182 5.0626 1.3252 1.2589 1.3915
+10 4.9304 4.7487 5.1121 1.3720 1.2887 1.4553
+20 4.7028 4.5427 4.8629 1.2516 1.1873 1.3159
+30 5.0988 4.9065 5.2911 1.3320 1.2688 1.3952
+40 5.0748 4.8936 5.2560 1.3012 1.2360 1.3664
+EOD
+$series_3 << EOD
+0 17.6666 15.9267 19.4065 29.9400 28.8255 31.0545
+10 20.4480 18.6963 22.1997 27.5972 26.6752 28.5192
+20 19.5206 17.9559 21.0854 25.0396 24.1304 25.9488
+30 19.1716 17.6841 20.6591 23.9784 22.8560 25.1008
+40 23.6771 22.0697 25.2844 20.3364 19.4198 21.2530
+EOD
+$series_4 << EOD
+0 3.4468 3.3263 3.5673 1.0416 0.8831 1.2001
+10 3.2556 3.1556 3.3556 0.8264 0.7809 0.8719
+20 3.4536 3.3397 3.5675 0.9584 0.8015 1.1153
+30 3.3240 3.2213 3.4267 0.8776 0.8332 0.9220
+40 3.4264 3.3232 3.5296 0.8960 0.8579 0.9341
+EOD
+$series_5 << EOD
+0 74.5424 71.0483 78.0365 78.3840 75.4339 81.3341
+10 76.8408 73.6685 80.0131 75.3492 72.2977 78.4007
+20 75.4820 72.1841 78.7799 73.7588 70.6643 76.8533
+30 73.8452 70.5114 77.1790 70.1240 66.9215 73.3265
+40 74.7348 71.5511 77.9185 70.5276 67.3246 73.7306
+EOD
+$series_6 << EOD
+0 3.8424 3.7255 3.9593 1.0248 0.9783 1.0713
+10 3.6400 3.5361 3.7439 0.9372 0.8934 0.9810
+20 3.6880 3.5849 3.7911 0.9924 0.9390 1.0458
+30 4.0120 3.8829 4.1411 0.9980 0.9510 1.0450
+40 3.6772 3.5723 3.7821 0.9584 0.8999 1.0169
+EOD
+plot \
+  $series_1 using 1:3:4 with filledcurves lc 1 notitle, \
+  $series_1 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 500 letters, isothermal, 0 % negative', \
+  $series_1 using 1:6:7 with filledcurves lc 1 notitle, \
+  $series_1 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 500 letters, isothermal, 0 % negative', \
+  47.1000 with lines dt 3 lc 1 title 'identity by chance, 500 letters', \
+  23.8250 with lines dt 3 lw 2 lc 1 title 'compatibility by chance, 500 letters', \
+  $series_2 using 1:3:4 with filledcurves lc 2 notitle, \
+  $series_2 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 500 letters, isothermal, 20 % negative', \
+  $series_2 using 1:6:7 with filledcurves lc 2 notitle, \
+  $series_2 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 500 letters, isothermal, 20 % negative', \
+  $series_3 using 1:3:4 with filledcurves lc 3 notitle, \
+  $series_3 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 500 letters, lmer:8, 0 % negative', \
+  $series_3 using 1:6:7 with filledcurves lc 3 notitle, \
+  $series_3 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 500 letters, lmer:8, 0 % negative', \
+  $series_4 using 1:3:4 with filledcurves lc 4 notitle, \
+  $series_4 using 1:2 with linespoints lw 2 pt 7 lc 4 title 'identity, 500 letters, lmer:8, 20 % negative', \
+  $series_4 using 1:6:7 with filledcurves lc 4 notitle, \
+  $series_4 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 4 title 'compatibility, 500 letters, lmer:8, 20 % negative', \
+  $series_5 using 1:3:4 with filledcurves lc 5 notitle, \
+  $series_5 using 1:2 with linespoints lw 2 pt 7 lc 5 title 'identity, 500 letters, lmer:10, 0 % negative', \
+  $series_5 using 1:6:7 with filledcurves lc 5 notitle, \
+  $series_5 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 5 title 'compatibility, 500 letters, lmer:10, 0 % negative', \
+  $series_6 using 1:3:4 with filledcurves lc 6 notitle, \
+  $series_6 using 1:2 with linespoints lw 2 pt 7 lc 6 title 'identity, 500 letters, lmer:10, 20 % negative', \
+  $series_6 using 1:6:7 with filledcurves lc 6 notitle, \
+  $series_6 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 6 title 'compatibility, 500 letters, lmer:10, 20 % negative'
