@@ -1,0 +1,448 @@
+// Rebuild of a chain as a path through the graph of its table's rows, grown
+// letter by letter from a seed row; see graph.h for the method.
+#include "graph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "random.h"
+
+namespace {
+
+constexpr int LOW_STRETCH = TARGET_LOW;    // a 30 C row is a stretch of exactly 30
+constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly 32
+// A stretch of 32 has at most 16 letters (each adds at least 2), so no row
+// reaches further back from a letter than this.
+constexpr int LOOK_AHEAD = ROW_WIDTH;
+constexpr int LOOK_NODES = 4096;          // letters one look ahead may try
+constexpr int FOLLOW_PER_LETTER = 64;    // letters repeats and splices may try, per chain letter
+static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
+static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and length fit one key");
+
+int letter_code(char c)
+{
+    switch (c) {
+    case 'A': return 0;
+    case 'C': return 1;
+    case 'G': return 2;
+    case 'T': return 3;
+    default: return -1;
+    }
+}
+
+// Codes 1 and 2 are C and G, 4 degrees each; 0 and 3 are A and T, 2 each.
+int code_temp(int code)
+{
+    return (code == 1 || code == 2) ? 4 : 2;
+}
+
+// Letters as two bits each, the first highest, above five bits of length, so
+// that a string read forwards (shift in at the bottom) and one read backwards
+// (add at the top) meet on the same key.
+std::uint64_t row_key(std::uint64_t letters, int length)
+{
+    return (letters << 5) | static_cast<std::uint64_t>(length);
+}
+
+// The vertices: each distinct row with the number of times the table holds
+// it, numbered in the order the table first shows them.
+struct Spectrum {
+    std::unordered_map<std::uint64_t, int> vertex;
+    std::vector<int> copies;
+    std::vector<std::vector<int>> letters;  // each vertex's letters as codes
+};
+
+// Rows of another temperature, or with a character outside A, C, G, T, can
+// lie in no chain's spectrum and are left out.
+Spectrum read_spectrum(const OligoRow *joined, int rows)
+{
+    Spectrum s;
+    int n = std::min(rows, JOINED_ROWS);
+    s.vertex.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int r = 0; r < n && joined[r][0] != EMPTY_MARK; ++r) {
+        int length = oligo_length(joined[r]);
+        std::vector<int> codes;
+        std::uint64_t letters = 0;
+        int temp = 0;
+        for (int i = 0; i < length; ++i) {
+            int code = letter_code(joined[r][i]);
+            if (code < 0)
+                break;
+            codes.push_back(code);
+            letters = letters * 4 + static_cast<std::uint64_t>(code);
+            temp += code_temp(code);
+        }
+        if (static_cast<int>(codes.size()) != length || (temp != LOW_STRETCH && temp != HIGH_STRETCH))
+            continue;
+        auto found = s.vertex.emplace(row_key(letters, length), static_cast<int>(s.copies.size()));
+        if (found.second) {
+            s.copies.push_back(0);
+            s.letters.push_back(codes);
+        }
+        ++s.copies[static_cast<size_t>(found.first->second)];
+    }
+    return s;
+}
+
+enum Side { RIGHT, LEFT };
+
+// A stretch ending at a letter reaches at most 15 letters before it, so a
+// letter's rows depend only on the 15 letters beside it.
+constexpr int CONTEXT = LOOK_AHEAD - 1;
+
+// A path being grown, in a buffer with room for its capacity on either side
+// of where it starts, and the rows its letters have used, step by step so
+// that the search can take letters back. The counts of used rows are shared,
+// so that a second path can grow over the rows the first has left.
+struct Path {
+    struct Step {
+        Side side;
+        int rows;
+        int row[2];
+    };
+
+    const Spectrum *spectrum;
+    std::vector<int> *used;
+    int capacity;
+    std::vector<int> code;
+    int begin, end;
+    std::vector<Step> steps;
+
+    Path(const Spectrum &s, std::vector<int> &used_rows, int letters)
+        : spectrum(&s), used(&used_rows), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
+          begin(letters + 1), end(letters + 1)
+    {
+    }
+
+    int length() const { return end - begin; }
+    int letter(int i) const { return code[static_cast<size_t>(begin + i)]; }
+
+    // A letter whose rows are already accounted for: the context a second
+    // path grows from.
+    void load(int c) { code[static_cast<size_t>(end++)] = c; }
+
+    // The vertex of a stretch when the table still has a copy of it left.
+    int spare_row(std::uint64_t letters, int length) const
+    {
+        auto found = spectrum->vertex.find(row_key(letters, length));
+        if (found == spectrum->vertex.end())
+            return -1;
+        size_t v = static_cast<size_t>(found->second);
+        return (*used)[v] < spectrum->copies[v] ? found->second : -1;
+    }
+
+    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
+    // spare row, and uses those rows; false, changing nothing, otherwise.
+    bool put(Side side, int letter)
+    {
+        if (length() >= capacity)
+            return false;
+        int at = side == RIGHT ? end : begin - 1;
+        int first = side == RIGHT ? begin : at, last = side == RIGHT ? at : end - 1;
+        code[static_cast<size_t>(at)] = letter;
+        Step step{side, 0, {-1, -1}};
+        std::uint64_t letters = 0;
+        int sum = 0;
+        // From the new letter inwards: at the right end letters are read
+        // backwards and go in at the top of the key, at the left end forwards.
+        for (int k = 0; k < LOOK_AHEAD && sum < HIGH_STRETCH; ++k) {
+            int i = side == RIGHT ? at - k : at + k;
+            if (i < first || i > last)
+                break;
+            int c = code[static_cast<size_t>(i)];
+            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
+                                    : letters * 4 + static_cast<std::uint64_t>(c);
+            sum += code_temp(c);
+            if (sum == LOW_STRETCH || sum == HIGH_STRETCH) {
+                int v = spare_row(letters, k + 1);
+                if (v < 0)
+                    return false;
+                step.row[step.rows++] = v;
+            }
+        }
+        for (int r = 0; r < step.rows; ++r)
+            ++(*used)[static_cast<size_t>(step.row[r])];
+        if (side == RIGHT)
+            ++end;
+        else
+            --begin;
+        steps.push_back(step);
+        return true;
+    }
+
+    void take_back()
+    {
+        const Step &step = steps.back();
+        for (int r = 0; r < step.rows; ++r)
+            --(*used)[static_cast<size_t>(step.row[r])];
+        if (step.side == RIGHT)
+            --end;
+        else
+            ++begin;
+        steps.pop_back();
+    }
+
+    void take_back_all()
+    {
+        while (!steps.empty())
+            take_back();
+    }
+
+    std::string text(int from, int to) const
+    {
+        std::string s;
+        for (int i = from; i < to; ++i)
+            s += NUCLEOTIDES[letter(i)];
+        return s;
+    }
+};
+
+// How many letters (up to `limit`) the path can still grow on one side,
+// depth first; a look that runs out of nodes counts as reaching the limit.
+int reach(Path &path, Side side, int limit, int &nodes)
+{
+    int best = 0;
+    for (int x = 0; x < 4 && best < limit; ++x) {
+        if (--nodes < 0)
+            return limit;
+        if (path.put(side, x)) {
+            best = std::max(best, 1 + reach(path, side, limit - 1, nodes));
+            path.take_back();
+        }
+    }
+    return best;
+}
+
+int reach(Path &path, Side side, int limit)
+{
+    int nodes = LOOK_NODES;
+    return reach(path, side, limit, nodes);
+}
+
+int grow(Path &path, Side side, long *following = nullptr);
+
+// Of the letters that survive the look ahead, the one whose own greedy walk
+// goes furthest; the first in A, C, G, T order that fills the path is taken
+// at once. Followed only while the budget lasts.
+int furthest(Path &path, Side side, const int *tied, int count, long &following)
+{
+    int chosen = tied[0], furthest_letters = -1;
+    for (int i = 0; i < count && following > 0; ++i) {
+        int start = path.length();
+        path.put(side, tied[i]);
+        grow(path, side);
+        int letters = path.length() - start;
+        following -= letters;
+        while (path.length() > start)
+            path.take_back();
+        if (letters > furthest_letters) {
+            furthest_letters = letters;
+            chosen = tied[i];
+        }
+        if (start + letters == path.capacity)
+            break;
+    }
+    return chosen;
+}
+
+// The next letter on one side, or -1 when none fits. An error, or a repeat
+// too short to hide the letters before it, offers a second letter that dies
+// within 16 letters. Letters that both live on stand for a repeat; with a
+// budget to follow them, the one that walks furthest is taken, otherwise
+// the first in A, C, G, T order, and a splice later puts back the rows the
+// choice skipped.
+int choose_letter(Path &path, Side side, long *following = nullptr)
+{
+    int fits[4], count = 0;
+    for (int x = 0; x < 4; ++x)
+        if (path.put(side, x)) {
+            path.take_back();
+            fits[count++] = x;
+        }
+    if (count <= 1)
+        return count == 0 ? -1 : fits[0];
+    int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
+    int tied[4], ties = 0, deepest = -1;
+    for (int i = 0; i < count; ++i) {
+        path.put(side, fits[i]);
+        int depth = reach(path, side, limit);
+        path.take_back();
+        if (depth > deepest) {
+            deepest = depth;
+            ties = 0;
+        }
+        if (depth == deepest)
+            tied[ties++] = fits[i];
+    }
+    if (ties > 1 && following != nullptr && *following > 0)
+        return furthest(path, side, tied, ties, *following);
+    return tied[0];
+}
+
+// Grows one side until no letter fits or the path is full; returns the
+// letters added. With a budget, repeats are followed to their ends.
+int grow(Path &path, Side side, long *following)
+{
+    int added = 0;
+    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following)) >= 0; ++added)
+        path.put(side, x);
+    return added;
+}
+
+bool plant(Path &path, const std::vector<int> &row)
+{
+    for (int x : row)
+        if (!path.put(RIGHT, x))
+            return false;
+    return true;
+}
+
+// Rows the chain may start with: their own stretches are all rows, the path
+// grows from them 16 letters to the right (or to the chain's length) but not
+// 16 to the left. Those are the chain's first rows and the few errors that
+// run into the chain; errors elsewhere fail at once.
+std::vector<int> start_rows(const Spectrum &spectrum, std::vector<int> &used, int chain_length)
+{
+    std::vector<int> starts;
+    for (size_t v = 0; v < spectrum.letters.size(); ++v) {
+        Path path(spectrum, used, chain_length);
+        if (plant(path, spectrum.letters[v])) {
+            int limit = std::min(LOOK_AHEAD, chain_length - path.length());
+            if (reach(path, RIGHT, limit) == limit && (limit == 0 || reach(path, LEFT, limit) < limit))
+                starts.push_back(static_cast<int>(v));
+        }
+        path.take_back_all();
+    }
+    return starts;
+}
+
+// The last 24 letters of a path: a stretch long enough that two walks that
+// share it have met in the chain.
+constexpr int MEETING_LETTERS = 24;
+static_assert(2 * MEETING_LETTERS <= 64, "the meeting letters fit one key");
+
+std::uint64_t last_letters(const Path &path)
+{
+    std::uint64_t key = 0;
+    for (int i = path.length() - MEETING_LETTERS; i < path.length(); ++i)
+        key = key * 4 + static_cast<std::uint64_t>(path.letter(i));
+    return key;
+}
+
+// The start whose walk spells the longest path. Walks from different starts
+// soon meet in the chain and go on alike, so each walk stops where it meets
+// an earlier one and counts that one's remaining letters as its own.
+int first_row(const Spectrum &spectrum, std::vector<int> &used, const std::vector<int> &starts, int chain_length)
+{
+    struct Met {
+        int start, at;
+    };
+    std::unordered_map<std::uint64_t, Met> seen;
+    std::vector<int> spelled(starts.size(), 0);
+    int best = -1;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        Path path(spectrum, used, chain_length);
+        plant(path, spectrum.letters[static_cast<size_t>(starts[s])]);
+        spelled[s] = -1;
+        for (int x; spelled[s] < 0 && path.length() < chain_length && (x = choose_letter(path, RIGHT)) >= 0;) {
+            path.put(RIGHT, x);
+            if (path.length() < MEETING_LETTERS)
+                continue;
+            auto met = seen.emplace(last_letters(path), Met{static_cast<int>(s), path.length()});
+            if (!met.second)
+                spelled[s] = path.length() + spelled[static_cast<size_t>(met.first->second.start)] -
+                             met.first->second.at;
+        }
+        if (spelled[s] < 0)
+            spelled[s] = path.length();
+        path.take_back_all();
+        if (best < 0 || spelled[s] > spelled[static_cast<size_t>(best)])
+            best = static_cast<int>(s);
+    }
+    return best < 0 ? -1 : starts[static_cast<size_t>(best)];
+}
+
+// Where the path took one way out of a repeat, the rows of the other way are
+// left over, and from the same 15 letters they lead round through the
+// repeat's other copy back to those letters: a cycle. Each such cycle is
+// spliced in where it starts, until the path has the chain's length, as
+// Hierholzer's construction of an Eulerian path does.
+void splice_cycles(const Spectrum &spectrum, std::vector<int> &used, std::string &chain, int chain_length,
+                   long &budget)
+{
+    for (size_t i = CONTEXT - 1; i + 1 < chain.size() && static_cast<int>(chain.size()) < chain_length;) {
+        int room = chain_length - static_cast<int>(chain.size());
+        std::string context = chain.substr(i + 1 - CONTEXT, CONTEXT);
+        bool spliced = false;
+        for (int x = 0; x < 4 && !spliced && budget > 0; ++x) {
+            if (NUCLEOTIDES[x] == chain[i + 1])
+                continue;
+            Path cycle(spectrum, used, CONTEXT + room);
+            for (char c : context)
+                cycle.load(letter_code(c));
+            if (!cycle.put(RIGHT, x))
+                continue;
+            for (int y; !(cycle.text(cycle.length() - CONTEXT, cycle.length()) == context);) {
+                if ((y = choose_letter(cycle, RIGHT)) < 0)
+                    break;
+                cycle.put(RIGHT, y);
+            }
+            budget -= static_cast<long>(cycle.steps.size());
+            spliced = cycle.text(cycle.length() - CONTEXT, cycle.length()) == context;
+            if (spliced)
+                chain.insert(i + 1, cycle.text(CONTEXT, cycle.length()));
+            else
+                cycle.take_back_all();
+        }
+        if (!spliced)
+            ++i;
+    }
+}
+
+// Letters before the path's first, in case its first row was not the
+// chain's; grown over the rows the path has left.
+void grow_left(const Spectrum &spectrum, std::vector<int> &used, std::string &chain, int chain_length)
+{
+    int loaded = std::min(CONTEXT, static_cast<int>(chain.size()));
+    Path path(spectrum, used, loaded + chain_length - static_cast<int>(chain.size()));
+    for (int i = 0; i < loaded; ++i)
+        path.load(letter_code(chain[static_cast<size_t>(i)]));
+    int added = grow(path, LEFT);
+    chain.insert(0, path.text(0, added));
+}
+
+std::string longest_path(const Spectrum &spectrum, int chain_length)
+{
+    std::vector<int> used(spectrum.copies.size(), 0);
+    int first = first_row(spectrum, used, start_rows(spectrum, used, chain_length), chain_length);
+    if (first < 0)
+        return std::string();
+    Path path(spectrum, used, chain_length);
+    plant(path, spectrum.letters[static_cast<size_t>(first)]);
+    long budget = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
+    grow(path, RIGHT, &budget);
+    std::string chain = path.text(0, path.length());
+    if (std::getenv("GRAPH_DEBUG")) std::fprintf(stderr, "first %d grown %zu\n", first, chain.size());
+    splice_cycles(spectrum, used, chain, chain_length, budget);
+    if (std::getenv("GRAPH_DEBUG")) std::fprintf(stderr, "spliced %zu budget %ld\n", chain.size(), budget);
+    grow_left(spectrum, used, chain, chain_length);
+    return chain;
+}
+
+}  // namespace
+
+std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+{
+    if (chain_length <= 0)
+        return std::string();
+    chain_length = std::min(chain_length, CHAIN_CAPACITY);
+    random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
+    std::string chain = longest_path(read_spectrum(joined, rows), chain_length);
+    while (static_cast<int>(chain.size()) < chain_length)
+        chain += NUCLEOTIDES[random_next() % 4];
+    return chain;
+}

@@ -1,0 +1,68 @@
+// Reconstruction of a chain from its joined table as a path through the
+// graph of the table's oligonucleotides, using the chain's known length.
+//
+// What the table holds. An oligo of 30 C is the longest run from its start
+// whose temperature does not pass 30, kept when it is exactly 30; so every
+// stretch of the chain whose temperature is exactly 30 is a row, and every
+// stretch of exactly 32 is a row of the 32 C library, one row per start.
+// Nothing else of the chain is there, and nothing of it is missing: every
+// letter ends a stretch of 30 or 32 (going back from a letter the sum climbs
+// by 2 or 4 and cannot step over both), so a chain is fixed by its spectrum
+// up to its repeats. Positive errors are extra rows of the same temperatures.
+//
+// The graph. Vertices are the distinct rows, each with the number of times
+// it occurs in the table; an arc joins two rows that start one letter apart
+// in some chain whose every 30 and 32 stretch is a row. The graph is walked
+// letter by letter rather than built: putting letter x after the path is
+// allowed when the stretches of exactly 30 and of exactly 32 that end at x
+// are rows not yet used up, and each is then used once. Putting a letter
+// before the path is the same with the stretches that begin at it. The path
+// thus never uses a row more often than the table holds it, which keeps it
+// out of loops and off a repeat's second copy once the first is spent.
+//
+// Cleaning. A positive error is 8 to 16 random letters; almost never can a
+// letter be put after it or before it, so errors are isolated vertices and
+// drop out of the search on their own: the seed is the first row, in table
+// order, that reaches 16 letters on both sides (or as far as the length
+// allows), and wherever an error offers a second letter beside the chain's,
+// a depth-first look 16 letters ahead kills it.
+//
+// The path. From the seed the path grows right until no letter fits or the
+// known length is reached, then left the same way. When a row is left over,
+// because a repeat was taken the wrong way, the rebuild starts again from the
+// next seed (at most a few times) and the longest path wins. Letters still
+// missing at the right end are drawn at random, so the result always has the
+// known length.
+//
+// Repeats. When two letters both survive the look ahead, the chain repeats
+// for longer than an oligo (16 letters) and the table cannot tell the copies
+// apart. Each choice is then followed greedily to its end and the one that
+// spells the longer path wins: of the two ways out of the first copy of a
+// repeat, only the one into the stretch between the copies comes back
+// through the second copy and so covers the whole chain. Paths of equal
+// length are chosen between at random. Repeats whose copies can be swapped
+// without changing the spectrum (two repeats interleaved) stay ambiguous:
+// either order is then a valid rebuild and may be the wrong one.
+//
+// Randomness. Every draw comes from the project's generator, seeded once with
+// seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
+// draw from (its own time, +30, +32, + the repetition and small retries).
+// The call reseeds this thread's generator and keeps no state of its own, so
+// it may run on several threads at once and gives the same result for the
+// same table and time.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "oligo.h"
+
+// Added to the table's time to seed the draws of the rebuild: about 32 years,
+// and odd, so that tables spaced a round number of seconds apart do not land
+// on one another's seeds either.
+constexpr std::time_t GRAPH_SEED_OFFSET = 1013904223;
+
+// Rebuilds a chain of `chain_length` letters (at most 5000) from the first
+// `rows` rows of `joined` (a row with an empty mark first ends them early).
+// Returns the letters; an empty string when chain_length is 0 or less.
+std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
