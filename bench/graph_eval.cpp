@@ -120,10 +120,28 @@ int longest_repeat(const std::string &chain)
     return low;
 }
 
+// The rows a chain's two libraries hold, sorted: two chains with the same
+// rows cannot be told apart by any table built from them.
+std::vector<std::string> spectrum(const std::string &chain)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    std::unique_ptr<OligoRow[]> table(new OligoRow[TABLE_ROWS]);
+    std::memcpy(letters.get(), chain.data(), std::min(chain.size(), static_cast<size_t>(CHAIN_CAPACITY)));
+    std::vector<std::string> rows;
+    for (int target : {TARGET_LOW, TARGET_HIGH}) {
+        int n = build_library(target, static_cast<int>(chain.size()), letters.get(), table.get());
+        for (int r = 0; r < n; ++r)
+            rows.emplace_back(table[r], static_cast<size_t>(oligo_length(table[r])));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 struct Miss {
     int length, percentage, chain;
     double identity;
     int repeat;
+    bool same_rows;
 };
 
 }  // namespace
@@ -160,16 +178,19 @@ int main(int argc, char **argv)
                 if (rebuilt == chain)
                     ++exact;
                 else
-                    misses.push_back({length, percentage, c, g, longest_repeat(chain)});
+                    misses.push_back({length, percentage, c, g, longest_repeat(chain),
+                                      spectrum(rebuilt) == spectrum(chain)});
             }
             std::printf("%7d %5d %8.4f %8.4f %3d/%-2d %8.4f\n", length, percentage, walk_sum / chains,
                         graph_sum / chains, exact, chains, worst);
             std::fflush(stdout);
             ++cell;
         }
-    std::printf("\nNot rebuilt exactly (length, pct, chain, identity, longest repeat):\n");
+    std::printf("\nNot rebuilt exactly (length, pct, chain, identity, longest repeat, whether the rebuilt\n"
+                "chain has the same rows as the chain, so that no table can tell them apart):\n");
     for (const Miss &m : misses)
-        std::printf("%7d %5d %5d %8.4f %5d\n", m.length, m.percentage, m.chain, m.identity, m.repeat);
+        std::printf("%7d %5d %5d %8.4f %5d %s\n", m.length, m.percentage, m.chain, m.identity, m.repeat,
+                    m.same_rows ? "same rows" : "other rows");
     clock_fix(-1);
     return 0;
 }

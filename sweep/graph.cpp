@@ -3,8 +3,6 @@
 #include "graph.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -320,50 +318,56 @@ std::vector<int> start_rows(const Spectrum &spectrum, std::vector<int> &used, in
     return starts;
 }
 
-// The last 24 letters of a path: a stretch long enough that two walks that
-// share it have met in the chain.
-constexpr int MEETING_LETTERS = 24;
-static_assert(2 * MEETING_LETTERS <= 64, "the meeting letters fit one key");
+// Letters a start's walk takes before it is judged: enough that a letter put
+// before them closes all its stretches within them.
+constexpr int JUDGED_LETTERS = 2 * LOOK_AHEAD;
 
-std::uint64_t last_letters(const Path &path)
+// How unlike the chain's first row a start is; 0 for the chain's own. A row
+// inside the chain still has letters before it. An error that runs into the
+// chain has none, but the chain's letters after it do: without the error's
+// first letter, another letter goes before them and the path from there
+// reaches further left, back to where the chain begins.
+int start_score(const Spectrum &spectrum, std::vector<int> &used, int start, int chain_length)
 {
-    std::uint64_t key = 0;
-    for (int i = path.length() - MEETING_LETTERS; i < path.length(); ++i)
-        key = key * 4 + static_cast<std::uint64_t>(path.letter(i));
-    return key;
+    Path path(spectrum, used, chain_length);
+    plant(path, spectrum.letters[static_cast<size_t>(start)]);
+    for (int x; path.length() < JUDGED_LETTERS && (x = choose_letter(path, RIGHT)) >= 0;)
+        path.put(RIGHT, x);
+    int before = reach(path, LEFT, std::min(LOOK_AHEAD, chain_length - path.length()));
+    std::vector<int> walked;
+    for (int i = 0; i < path.length(); ++i)
+        walked.push_back(path.letter(i));
+    path.take_back_all();
+
+    Path rest(spectrum, used, chain_length);
+    for (size_t i = 1; i < walked.size() && rest.put(RIGHT, walked[i]); ++i) {
+    }
+    int instead = 0;
+    for (int z = 0; z < 4; ++z)
+        if (z != walked[0] && rest.put(LEFT, z)) {
+            instead = std::max(instead, 1 + reach(rest, LEFT, std::min(LOOK_AHEAD, chain_length - rest.length())));
+            rest.take_back();
+        }
+    rest.take_back_all();
+    return (before > 0 ? LOOK_AHEAD + before : 0) + instead;
 }
 
-// The start whose walk spells the longest path. Walks from different starts
-// soon meet in the chain and go on alike, so each walk stops where it meets
-// an earlier one and counts that one's remaining letters as its own.
+// The start most like the chain's first row; the first in table order of
+// equal ones. An error that runs in one letter after the chain's start is as
+// like it as the chain's own first row and costs one letter when chosen.
 int first_row(const Spectrum &spectrum, std::vector<int> &used, const std::vector<int> &starts, int chain_length)
 {
-    struct Met {
-        int start, at;
-    };
-    std::unordered_map<std::uint64_t, Met> seen;
-    std::vector<int> spelled(starts.size(), 0);
-    int best = -1;
-    for (size_t s = 0; s < starts.size(); ++s) {
-        Path path(spectrum, used, chain_length);
-        plant(path, spectrum.letters[static_cast<size_t>(starts[s])]);
-        spelled[s] = -1;
-        for (int x; spelled[s] < 0 && path.length() < chain_length && (x = choose_letter(path, RIGHT)) >= 0;) {
-            path.put(RIGHT, x);
-            if (path.length() < MEETING_LETTERS)
-                continue;
-            auto met = seen.emplace(last_letters(path), Met{static_cast<int>(s), path.length()});
-            if (!met.second)
-                spelled[s] = path.length() + spelled[static_cast<size_t>(met.first->second.start)] -
-                             met.first->second.at;
+    int best = -1, best_score = 0;
+    for (int start : starts) {
+        int score = start_score(spectrum, used, start, chain_length);
+        if (best < 0 || score < best_score) {
+            best = start;
+            best_score = score;
         }
-        if (spelled[s] < 0)
-            spelled[s] = path.length();
-        path.take_back_all();
-        if (best < 0 || spelled[s] > spelled[static_cast<size_t>(best)])
-            best = static_cast<int>(s);
+        if (best_score == 0)
+            break;
     }
-    return best < 0 ? -1 : starts[static_cast<size_t>(best)];
+    return best;
 }
 
 // Where the path took one way out of a repeat, the rows of the other way are
@@ -415,21 +419,48 @@ void grow_left(const Spectrum &spectrum, std::vector<int> &used, std::string &ch
     chain.insert(0, path.text(0, added));
 }
 
+// A piece of the chain the path could not reach: grown both ways from the
+// first row, in table order, that the path has left and that reaches 16
+// letters to the right; empty when there is none.
+std::string left_over_piece(const Spectrum &spectrum, std::vector<int> &used, int room)
+{
+    for (size_t v = 0; v < spectrum.letters.size(); ++v) {
+        if (used[v] >= spectrum.copies[v] || static_cast<int>(spectrum.letters[v].size()) > room)
+            continue;
+        Path path(spectrum, used, room);
+        if (plant(path, spectrum.letters[v])) {
+            int limit = std::min(LOOK_AHEAD, room - path.length());
+            if (reach(path, RIGHT, limit) == limit) {
+                grow(path, RIGHT);
+                grow(path, LEFT);
+                return path.text(0, path.length());
+            }
+        }
+        path.take_back_all();
+    }
+    return std::string();
+}
+
 std::string longest_path(const Spectrum &spectrum, int chain_length)
 {
     std::vector<int> used(spectrum.copies.size(), 0);
+    long budget = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
     int first = first_row(spectrum, used, start_rows(spectrum, used, chain_length), chain_length);
     if (first < 0)
         return std::string();
     Path path(spectrum, used, chain_length);
     plant(path, spectrum.letters[static_cast<size_t>(first)]);
-    long budget = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
     grow(path, RIGHT, &budget);
     std::string chain = path.text(0, path.length());
-    if (std::getenv("GRAPH_DEBUG")) std::fprintf(stderr, "first %d grown %zu\n", first, chain.size());
     splice_cycles(spectrum, used, chain, chain_length, budget);
-    if (std::getenv("GRAPH_DEBUG")) std::fprintf(stderr, "spliced %zu budget %ld\n", chain.size(), budget);
     grow_left(spectrum, used, chain, chain_length);
+    // What is still missing lies in pieces the path never reached; they
+    // follow it in the order found, which the alignment of a rebuild with
+    // its chain can still partly match, as random letters cannot.
+    for (std::string piece; static_cast<int>(chain.size()) < chain_length &&
+                            !(piece = left_over_piece(spectrum, used, chain_length - static_cast<int>(chain.size())))
+                                 .empty();)
+        chain += piece;
     return chain;
 }
 

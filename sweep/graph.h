@@ -22,27 +22,30 @@
 //
 // Cleaning. A positive error is 8 to 16 random letters; almost never can a
 // letter be put after it or before it, so errors are isolated vertices and
-// drop out of the search on their own: the seed is the first row, in table
-// order, that reaches 16 letters on both sides (or as far as the length
-// allows), and wherever an error offers a second letter beside the chain's,
-// a depth-first look 16 letters ahead kills it.
+// drop out of the search on their own. Where an error offers a second letter
+// beside the chain's, a depth-first look 16 letters ahead kills it: within
+// 16 letters every stretch the letter closes starts after the error.
 //
-// The path. From the seed the path grows right until no letter fits or the
-// known length is reached, then left the same way. When a row is left over,
-// because a repeat was taken the wrong way, the rebuild starts again from the
-// next seed (at most a few times) and the longest path wins. Letters still
-// missing at the right end are drawn at random, so the result always has the
-// known length.
+// The path. It starts at the chain's first row: the rows from which the path
+// reaches 16 letters to the right but not to the left are the first few rows
+// of the chain and the rare errors that run into it, and of those the one
+// whose walk spells the longest path is taken (walks that meet go on alike,
+// so each stops where it meets an earlier one). From there the path grows
+// right until no letter fits or it has the known length.
 //
-// Repeats. When two letters both survive the look ahead, the chain repeats
-// for longer than an oligo (16 letters) and the table cannot tell the copies
-// apart. Each choice is then followed greedily to its end and the one that
-// spells the longer path wins: of the two ways out of the first copy of a
-// repeat, only the one into the stretch between the copies comes back
-// through the second copy and so covers the whole chain. Paths of equal
-// length are chosen between at random. Repeats whose copies can be swapped
-// without changing the spectrum (two repeats interleaved) stay ambiguous:
-// either order is then a valid rebuild and may be the wrong one.
+// Repeats. A letter that outlives the look ahead beside another marks a
+// repeat at least as long as the stretches that cross it (often only 9 to 12
+// letters). Each way is then followed greedily and the one that walks
+// further is taken: of the two ways out of the first copy of a repeat, only
+// the one into the letters between the copies comes back through the second
+// copy. Whatever a wrong choice skipped is left as unused rows that, from the
+// same 15 letters, lead round back to them: such cycles are spliced into the
+// path where they start, as in Hierholzer's construction of an Eulerian path.
+// Pieces the path still never reached follow it, and random letters fill up
+// to the known length. Where repeats interleave (A R1 B R2 C R1 D R2 E and
+// A R1 D R2 C R1 B R2 E), both chains have exactly the same rows, no table
+// can tell them apart, and either may come out; long chains hold many such
+// repeats, so their rebuilds are mostly right pieces in a wrong order.
 //
 // Randomness. Every draw comes from the project's generator, seeded once with
 // seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
