@@ -232,7 +232,7 @@ int furthest(Path &path, Side side, const int *tied, int count, long &following)
     for (int i = 0; i < count && following > 0; ++i) {
         int start = path.length();
         path.put(side, tied[i]);
-        grow(path, side);
+        grow(path, side, &following);
         int letters = path.length() - start;
         following -= letters;
         while (path.length() > start)
@@ -370,17 +370,53 @@ int first_row(const Spectrum &spectrum, std::vector<int> &used, const std::vecto
     return best;
 }
 
+// The keys of the stretches of 30 and of 32 that end at s[end] (0 for none).
+void stretches_ending(const std::string &s, size_t end, std::uint64_t keys[2])
+{
+    keys[0] = keys[1] = 0;
+    std::uint64_t letters = 0;
+    int sum = 0;
+    for (size_t k = 0; k < static_cast<size_t>(LOOK_AHEAD) && k <= end && sum < HIGH_STRETCH; ++k) {
+        int c = letter_code(s[end - k]);
+        letters |= static_cast<std::uint64_t>(c) << (2 * k);
+        sum += code_temp(c);
+        if (sum == LOW_STRETCH || sum == HIGH_STRETCH)
+            keys[sum == HIGH_STRETCH] = row_key(letters, static_cast<int>(k + 1));
+    }
+}
+
+// Whether the letters after a splice close the same stretches behind the
+// spliced letters as they did behind the letters before them: then they use
+// the very rows they used, and the splice is sound.
+bool same_rows_after(const std::string &before, const std::string &spliced, const std::string &after)
+{
+    std::string old_text = before + after, new_text = spliced + after;
+    for (size_t k = 0; k < after.size(); ++k) {
+        std::uint64_t old_keys[2], new_keys[2];
+        stretches_ending(old_text, before.size() + k, old_keys);
+        stretches_ending(new_text, spliced.size() + k, new_keys);
+        if (old_keys[0] != new_keys[0] || old_keys[1] != new_keys[1])
+            return false;
+    }
+    return true;
+}
+
 // Where the path took one way out of a repeat, the rows of the other way are
-// left over, and from the same 15 letters they lead round through the
-// repeat's other copy back to those letters: a cycle. Each such cycle is
-// spliced in where it starts, until the path has the chain's length, as
-// Hierholzer's construction of an Eulerian path does.
+// left over, and from the letters before the repeat they lead round through
+// its other copy back to where the letters after it close the same rows as
+// before: a cycle. Each such cycle is spliced in where it starts, until the
+// path has the chain's length, as Hierholzer's construction of an Eulerian
+// path does.
 void splice_cycles(const Spectrum &spectrum, std::vector<int> &used, std::string &chain, int chain_length,
                    long &budget)
 {
+    // The shortest stretch has 8 letters, so a cycle can only close where its
+    // last 7 letters are the 7 before the splice.
+    constexpr size_t SHORTEST_BACK = 7;
     for (size_t i = CONTEXT - 1; i + 1 < chain.size() && static_cast<int>(chain.size()) < chain_length;) {
         int room = chain_length - static_cast<int>(chain.size());
         std::string context = chain.substr(i + 1 - CONTEXT, CONTEXT);
+        std::string after = chain.substr(i + 1, CONTEXT);
         bool spliced = false;
         for (int x = 0; x < 4 && !spliced && budget > 0; ++x) {
             if (NUCLEOTIDES[x] == chain[i + 1])
@@ -390,13 +426,19 @@ void splice_cycles(const Spectrum &spectrum, std::vector<int> &used, std::string
                 cycle.load(letter_code(c));
             if (!cycle.put(RIGHT, x))
                 continue;
-            for (int y; !(cycle.text(cycle.length() - CONTEXT, cycle.length()) == context);) {
+            for (int y;;) {
+                std::string tail = cycle.text(cycle.length() - CONTEXT, cycle.length());
+                if (tail.compare(CONTEXT - SHORTEST_BACK, SHORTEST_BACK, context, CONTEXT - SHORTEST_BACK,
+                                 SHORTEST_BACK) == 0 &&
+                    same_rows_after(context, tail, after)) {
+                    spliced = true;
+                    break;
+                }
                 if ((y = choose_letter(cycle, RIGHT)) < 0)
                     break;
                 cycle.put(RIGHT, y);
             }
             budget -= static_cast<long>(cycle.steps.size());
-            spliced = cycle.text(cycle.length() - CONTEXT, cycle.length()) == context;
             if (spliced)
                 chain.insert(i + 1, cycle.text(CONTEXT, cycle.length()));
             else
