@@ -1,10 +1,9 @@
 // Rebuild of a chain as a path through the graph of its table's rows, grown
-// letter by letter from a seed row; see graph.h for the method.
+// letter by letter from the chain's first row; see graph.h for the method.
 #include "graph.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "random.h"
@@ -14,12 +13,13 @@ namespace {
 constexpr int LOW_STRETCH = TARGET_LOW;    // a 30 C row is a stretch of exactly 30
 constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly 32
 // A stretch of 32 has at most 16 letters (each adds at least 2), so no row
-// reaches further back from a letter than this.
+// reaches further from a letter than this, and a wrong letter beside the
+// chain's dies within this many letters or not at all.
 constexpr int LOOK_AHEAD = ROW_WIDTH;
-constexpr int LOOK_NODES = 4096;          // letters one look ahead may try
-constexpr int FOLLOW_PER_LETTER = 64;    // letters repeats and splices may try, per chain letter
+constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
+constexpr int FOLLOW_PER_LETTER = 64;  // letters repeats may be followed for, per chain letter
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
-static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and length fit one key");
+static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
 int letter_code(char c)
 {
@@ -33,6 +33,7 @@ int letter_code(char c)
 }
 
 // Codes 1 and 2 are C and G, 4 degrees each; 0 and 3 are A and T, 2 each.
+// (The same as nucleotide_temp of the letter, without its switch.)
 int code_temp(int code)
 {
     return (code == 1 || code == 2) ? 4 : 2;
@@ -40,18 +41,37 @@ int code_temp(int code)
 
 // Letters as two bits each, the first highest, above five bits of length, so
 // that a string read forwards (shift in at the bottom) and one read backwards
-// (add at the top) meet on the same key.
+// (add at the top) meet on the same key. No key is 0: every row has letters.
 std::uint64_t row_key(std::uint64_t letters, int length)
 {
     return (letters << 5) | static_cast<std::uint64_t>(length);
 }
 
 // The vertices: each distinct row with the number of times the table holds
-// it, numbered in the order the table first shows them.
+// it and the first row that holds it, numbered in table order, found by key
+// in an open-addressed table (the search asks for keys many times a letter).
 struct Spectrum {
-    std::unordered_map<std::uint64_t, int> vertex;
+    std::vector<std::uint64_t> slot_key;  // 0 for a free slot
+    std::vector<int> slot_vertex;
+    std::uint64_t mask = 0;
     std::vector<int> copies;
-    std::vector<std::vector<int>> letters;  // each vertex's letters as codes
+    std::vector<int> row;
+
+    // The slot of a key, or the free slot where it would go.
+    size_t slot(std::uint64_t key) const
+    {
+        // Fibonacci hashing spreads the keys' low bits, all length, over the table.
+        size_t s = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        while (slot_key[s] != 0 && slot_key[s] != key)
+            s = (s + 1) & mask;
+        return s;
+    }
+
+    int find(std::uint64_t key) const
+    {
+        size_t s = slot(key);
+        return slot_key[s] == key ? slot_vertex[s] : -1;
+    }
 };
 
 // Rows of another temperature, or with a character outside A, C, G, T, can
@@ -59,43 +79,41 @@ struct Spectrum {
 Spectrum read_spectrum(const OligoRow *joined, int rows)
 {
     Spectrum s;
-    int n = std::min(rows, JOINED_ROWS);
-    s.vertex.reserve(static_cast<size_t>(std::max(n, 0)));
+    int n = std::max(0, std::min(rows, JOINED_ROWS));
+    size_t slots = 2;
+    while (slots < 2 * static_cast<size_t>(n))
+        slots *= 2;
+    s.slot_key.assign(slots, 0);
+    s.slot_vertex.assign(slots, -1);
+    s.mask = slots - 1;
     for (int r = 0; r < n && joined[r][0] != EMPTY_MARK; ++r) {
         int length = oligo_length(joined[r]);
-        std::vector<int> codes;
         std::uint64_t letters = 0;
-        int temp = 0;
-        for (int i = 0; i < length; ++i) {
-            int code = letter_code(joined[r][i]);
-            if (code < 0)
-                break;
-            codes.push_back(code);
-            letters = letters * 4 + static_cast<std::uint64_t>(code);
-            temp += code_temp(code);
+        int temp = 0, i = 0;
+        for (; i < length && letter_code(joined[r][i]) >= 0; ++i) {
+            letters = letters * 4 + static_cast<std::uint64_t>(letter_code(joined[r][i]));
+            temp += code_temp(letter_code(joined[r][i]));
         }
-        if (static_cast<int>(codes.size()) != length || (temp != LOW_STRETCH && temp != HIGH_STRETCH))
+        if (i != length || (temp != LOW_STRETCH && temp != HIGH_STRETCH))
             continue;
-        auto found = s.vertex.emplace(row_key(letters, length), static_cast<int>(s.copies.size()));
-        if (found.second) {
+        std::uint64_t key = row_key(letters, length);
+        size_t at = s.slot(key);
+        if (s.slot_key[at] == 0) {
+            s.slot_key[at] = key;
+            s.slot_vertex[at] = static_cast<int>(s.copies.size());
             s.copies.push_back(0);
-            s.letters.push_back(codes);
+            s.row.push_back(r);
         }
-        ++s.copies[static_cast<size_t>(found.first->second)];
+        ++s.copies[static_cast<size_t>(s.slot_vertex[at])];
     }
     return s;
 }
 
 enum Side { RIGHT, LEFT };
 
-// A stretch ending at a letter reaches at most 15 letters before it, so a
-// letter's rows depend only on the 15 letters beside it.
-constexpr int CONTEXT = LOOK_AHEAD - 1;
-
 // A path being grown, in a buffer with room for its capacity on either side
 // of where it starts, and the rows its letters have used, step by step so
-// that the search can take letters back. The counts of used rows are shared,
-// so that a second path can grow over the rows the first has left.
+// that the search can take letters back.
 struct Path {
     struct Step {
         Side side;
@@ -104,33 +122,27 @@ struct Path {
     };
 
     const Spectrum *spectrum;
-    std::vector<int> *used;
+    std::vector<int> used;
     int capacity;
-    std::vector<int> code;
+    std::vector<unsigned char> code;
     int begin, end;
     std::vector<Step> steps;
 
-    Path(const Spectrum &s, std::vector<int> &used_rows, int letters)
-        : spectrum(&s), used(&used_rows), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
+    Path(const Spectrum &s, int letters)
+        : spectrum(&s), used(s.copies.size(), 0), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
           begin(letters + 1), end(letters + 1)
     {
+        steps.reserve(static_cast<size_t>(letters) + LOOK_AHEAD);
     }
 
     int length() const { return end - begin; }
     int letter(int i) const { return code[static_cast<size_t>(begin + i)]; }
 
-    // A letter whose rows are already accounted for: the context a second
-    // path grows from.
-    void load(int c) { code[static_cast<size_t>(end++)] = c; }
-
     // The vertex of a stretch when the table still has a copy of it left.
     int spare_row(std::uint64_t letters, int length) const
     {
-        auto found = spectrum->vertex.find(row_key(letters, length));
-        if (found == spectrum->vertex.end())
-            return -1;
-        size_t v = static_cast<size_t>(found->second);
-        return (*used)[v] < spectrum->copies[v] ? found->second : -1;
+        int v = spectrum->find(row_key(letters, length));
+        return v >= 0 && used[static_cast<size_t>(v)] < spectrum->copies[static_cast<size_t>(v)] ? v : -1;
     }
 
     // Puts a letter at one end when every stretch of 30 or 32 it closes is a
@@ -141,7 +153,7 @@ struct Path {
             return false;
         int at = side == RIGHT ? end : begin - 1;
         int first = side == RIGHT ? begin : at, last = side == RIGHT ? at : end - 1;
-        code[static_cast<size_t>(at)] = letter;
+        code[static_cast<size_t>(at)] = static_cast<unsigned char>(letter);
         Step step{side, 0, {-1, -1}};
         std::uint64_t letters = 0;
         int sum = 0;
@@ -163,7 +175,7 @@ struct Path {
             }
         }
         for (int r = 0; r < step.rows; ++r)
-            ++(*used)[static_cast<size_t>(step.row[r])];
+            ++used[static_cast<size_t>(step.row[r])];
         if (side == RIGHT)
             ++end;
         else
@@ -176,7 +188,7 @@ struct Path {
     {
         const Step &step = steps.back();
         for (int r = 0; r < step.rows; ++r)
-            --(*used)[static_cast<size_t>(step.row[r])];
+            --used[static_cast<size_t>(step.row[r])];
         if (step.side == RIGHT)
             --end;
         else
@@ -184,16 +196,16 @@ struct Path {
         steps.pop_back();
     }
 
-    void take_back_all()
+    void take_back_to(int letters)
     {
-        while (!steps.empty())
+        while (length() > letters)
             take_back();
     }
 
-    std::string text(int from, int to) const
+    std::string text() const
     {
         std::string s;
-        for (int i = from; i < to; ++i)
+        for (int i = 0; i < length(); ++i)
             s += NUCLEOTIDES[letter(i)];
         return s;
     }
@@ -221,22 +233,22 @@ int reach(Path &path, Side side, int limit)
     return reach(path, side, limit, nodes);
 }
 
-int grow(Path &path, Side side, long *following = nullptr);
+int grow(Path &path, Side side, long &following);
 
-// Of the letters that survive the look ahead, the one whose own greedy walk
-// goes furthest; the first in A, C, G, T order that fills the path is taken
-// at once. Followed only while the budget lasts.
+// Of the letters that survive the look ahead, the one whose own walk goes
+// furthest; the first in A, C, G, T order that fills the path is taken at
+// once. Only the one way out of a repeat's first copy that leads between the
+// copies comes back through the second and so goes on to the chain's end.
 int furthest(Path &path, Side side, const int *tied, int count, long &following)
 {
     int chosen = tied[0], furthest_letters = -1;
     for (int i = 0; i < count && following > 0; ++i) {
         int start = path.length();
         path.put(side, tied[i]);
-        grow(path, side, &following);
+        grow(path, side, following);
         int letters = path.length() - start;
         following -= letters;
-        while (path.length() > start)
-            path.take_back();
+        path.take_back_to(start);
         if (letters > furthest_letters) {
             furthest_letters = letters;
             chosen = tied[i];
@@ -249,11 +261,10 @@ int furthest(Path &path, Side side, const int *tied, int count, long &following)
 
 // The next letter on one side, or -1 when none fits. An error, or a repeat
 // too short to hide the letters before it, offers a second letter that dies
-// within 16 letters. Letters that both live on stand for a repeat; with a
-// budget to follow them, the one that walks furthest is taken, otherwise
-// the first in A, C, G, T order, and a splice later puts back the rows the
-// choice skipped.
-int choose_letter(Path &path, Side side, long *following = nullptr)
+// within 16 letters. Letters that both live on mark a repeat: while the
+// budget lasts the one that walks furthest is taken, then the first in A, C,
+// G, T order.
+int choose_letter(Path &path, Side side, long &following)
 {
     int fits[4], count = 0;
     for (int x = 0; x < 4; ++x)
@@ -276,14 +287,14 @@ int choose_letter(Path &path, Side side, long *following = nullptr)
         if (depth == deepest)
             tied[ties++] = fits[i];
     }
-    if (ties > 1 && following != nullptr && *following > 0)
-        return furthest(path, side, tied, ties, *following);
+    if (ties > 1 && following > 0)
+        return furthest(path, side, tied, ties, following);
     return tied[0];
 }
 
 // Grows one side until no letter fits or the path is full; returns the
-// letters added. With a budget, repeats are followed to their ends.
-int grow(Path &path, Side side, long *following)
+// letters added.
+int grow(Path &path, Side side, long &following)
 {
     int added = 0;
     for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following)) >= 0; ++added)
@@ -291,218 +302,156 @@ int grow(Path &path, Side side, long *following)
     return added;
 }
 
-bool plant(Path &path, const std::vector<int> &row)
+// Puts a vertex's row letter by letter; false when one of its own stretches
+// is not a spare row (the letters put stay, for the caller to take back).
+bool plant(Path &path, const OligoRow *joined, int vertex)
 {
-    for (int x : row)
-        if (!path.put(RIGHT, x))
+    const char *row = joined[path.spectrum->row[static_cast<size_t>(vertex)]];
+    for (int i = 0, n = oligo_length(row); i < n; ++i)
+        if (!path.put(RIGHT, letter_code(row[i])))
             return false;
     return true;
 }
 
-// Rows the chain may start with: their own stretches are all rows, the path
-// grows from them 16 letters to the right (or to the chain's length) but not
-// 16 to the left. Those are the chain's first rows and the few errors that
-// run into the chain; errors elsewhere fail at once.
-std::vector<int> start_rows(const Spectrum &spectrum, std::vector<int> &used, int chain_length)
+// Whether the path grows 16 letters on both sides of what it holds, or
+// together as far as its capacity allows: a row of the chain does, an error
+// almost never.
+bool reaches_both_ways(Path &path)
 {
-    std::vector<int> starts;
-    for (size_t v = 0; v < spectrum.letters.size(); ++v) {
-        Path path(spectrum, used, chain_length);
-        if (plant(path, spectrum.letters[v])) {
-            int limit = std::min(LOOK_AHEAD, chain_length - path.length());
-            if (reach(path, RIGHT, limit) == limit && (limit == 0 || reach(path, LEFT, limit) < limit))
-                starts.push_back(static_cast<int>(v));
-        }
-        path.take_back_all();
+    int room = path.capacity - path.length();
+    int limit = std::min(LOOK_AHEAD, room);
+    return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
+}
+
+// The first vertex at or after `from`, in table order, that the path can be
+// planted with and grows both ways from; -1 when there is none. The path is
+// left holding it.
+int plant_seed(Path &path, const OligoRow *joined, int from)
+{
+    for (int v = from; v < static_cast<int>(path.spectrum->copies.size()); ++v) {
+        if (path.used[static_cast<size_t>(v)] < path.spectrum->copies[static_cast<size_t>(v)] &&
+            plant(path, joined, v) && reaches_both_ways(path))
+            return v;
+        path.take_back_to(0);
     }
-    return starts;
+    return -1;
 }
 
 // Letters a start's walk takes before it is judged: enough that a letter put
 // before them closes all its stretches within them.
 constexpr int JUDGED_LETTERS = 2 * LOOK_AHEAD;
 
-// How unlike the chain's first row a start is; 0 for the chain's own. A row
-// inside the chain still has letters before it. An error that runs into the
-// chain has none, but the chain's letters after it do: without the error's
-// first letter, another letter goes before them and the path from there
-// reaches further left, back to where the chain begins.
-int start_score(const Spectrum &spectrum, std::vector<int> &used, int start, int chain_length)
+// How unlike the chain's first letters `start` is; 0 for the chain's own. A
+// row inside the chain still has letters before it. An error that runs into
+// the chain has none, but the chain's letters after it do: without the
+// error's first letter, another letter goes before them and the path from
+// there reaches further left, back to where the chain begins. An error that
+// runs in at the chain's second letter scores as the chain's own first row
+// does (1 each), and no table could tell the two apart. `scratch` is empty
+// on entry and on return.
+int start_score(Path &scratch, const std::string &start)
 {
-    Path path(spectrum, used, chain_length);
-    plant(path, spectrum.letters[static_cast<size_t>(start)]);
-    for (int x; path.length() < JUDGED_LETTERS && (x = choose_letter(path, RIGHT)) >= 0;)
-        path.put(RIGHT, x);
-    int before = reach(path, LEFT, std::min(LOOK_AHEAD, chain_length - path.length()));
-    std::vector<int> walked;
-    for (int i = 0; i < path.length(); ++i)
-        walked.push_back(path.letter(i));
-    path.take_back_all();
+    constexpr int NOT_A_START = 4 * LOOK_AHEAD;
+    long no_following = 0;
+    bool planted = true;
+    for (size_t i = 0; i < start.size() && planted; ++i)
+        planted = scratch.put(RIGHT, letter_code(start[i]));
+    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT, no_following)) >= 0;)
+        scratch.put(RIGHT, x);
+    int room = scratch.capacity - scratch.length();
+    int before = planted ? reach(scratch, LEFT, std::min(LOOK_AHEAD, room)) : 0;
+    std::string walked = scratch.text();
+    scratch.take_back_to(0);
+    if (!planted || walked.empty())
+        return NOT_A_START;
 
-    Path rest(spectrum, used, chain_length);
-    for (size_t i = 1; i < walked.size() && rest.put(RIGHT, walked[i]); ++i) {
+    for (size_t i = 1; i < walked.size() && scratch.put(RIGHT, letter_code(walked[i])); ++i) {
     }
     int instead = 0;
     for (int z = 0; z < 4; ++z)
-        if (z != walked[0] && rest.put(LEFT, z)) {
-            instead = std::max(instead, 1 + reach(rest, LEFT, std::min(LOOK_AHEAD, chain_length - rest.length())));
-            rest.take_back();
+        if (NUCLEOTIDES[z] != walked[0] && scratch.put(LEFT, z)) {
+            room = scratch.capacity - scratch.length();
+            instead = std::max(instead, 1 + reach(scratch, LEFT, std::min(LOOK_AHEAD, room)));
+            scratch.take_back();
         }
-    rest.take_back_all();
+    scratch.take_back_to(0);
     return (before > 0 ? LOOK_AHEAD + before : 0) + instead;
 }
 
-// The start most like the chain's first row; the first in table order of
-// equal ones. An error that runs in one letter after the chain's start is as
-// like it as the chain's own first row and costs one letter when chosen.
-int first_row(const Spectrum &spectrum, std::vector<int> &used, const std::vector<int> &starts, int chain_length)
+// The row most like the chain's first of those from which the path grows 16
+// letters to the right (or to the chain's length) but not 16 to the left:
+// the chain's first few rows and the errors that run into it. The first in
+// table order of equal ones; empty when there is none.
+std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &scratch)
 {
-    int best = -1, best_score = 0;
-    for (int start : starts) {
-        int score = start_score(spectrum, used, start, chain_length);
-        if (best < 0 || score < best_score) {
-            best = start;
+    std::string best;
+    int best_score = 0;
+    for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+        bool start = plant(scratch, joined, v);
+        if (start) {
+            int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
+            start = reach(scratch, RIGHT, limit) == limit && (limit == 0 || reach(scratch, LEFT, limit) < limit);
+        }
+        std::string row = scratch.text();
+        scratch.take_back_to(0);
+        int score = start ? start_score(scratch, row) : 0;
+        if (start && (best.empty() || score < best_score)) {
+            best = row;
             best_score = score;
         }
-        if (best_score == 0)
-            break;
     }
     return best;
 }
 
-// The keys of the stretches of 30 and of 32 that end at s[end] (0 for none).
-void stretches_ending(const std::string &s, size_t end, std::uint64_t keys[2])
+// Where the chain starts. Usually the path from any seed grows left to it:
+// an error that runs into the chain offers a letter beside the chain's and
+// the look ahead kills it. But a repeat can send the walk round to letters it
+// has already used, where it stops inside the chain; so where it stops is
+// kept only when it looks like the chain's start, and otherwise every row
+// that could start the chain is judged.
+std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length, long &following)
 {
-    keys[0] = keys[1] = 0;
-    std::uint64_t letters = 0;
-    int sum = 0;
-    for (size_t k = 0; k < static_cast<size_t>(LOOK_AHEAD) && k <= end && sum < HIGH_STRETCH; ++k) {
-        int c = letter_code(s[end - k]);
-        letters |= static_cast<std::uint64_t>(c) << (2 * k);
-        sum += code_temp(c);
-        if (sum == LOW_STRETCH || sum == HIGH_STRETCH)
-            keys[sum == HIGH_STRETCH] = row_key(letters, static_cast<int>(k + 1));
-    }
-}
-
-// Whether the letters after a splice close the same stretches behind the
-// spliced letters as they did behind the letters before them: then they use
-// the very rows they used, and the splice is sound.
-bool same_rows_after(const std::string &before, const std::string &spliced, const std::string &after)
-{
-    std::string old_text = before + after, new_text = spliced + after;
-    for (size_t k = 0; k < after.size(); ++k) {
-        std::uint64_t old_keys[2], new_keys[2];
-        stretches_ending(old_text, before.size() + k, old_keys);
-        stretches_ending(new_text, spliced.size() + k, new_keys);
-        if (old_keys[0] != new_keys[0] || old_keys[1] != new_keys[1])
-            return false;
-    }
-    return true;
-}
-
-// Where the path took one way out of a repeat, the rows of the other way are
-// left over, and from the letters before the repeat they lead round through
-// its other copy back to where the letters after it close the same rows as
-// before: a cycle. Each such cycle is spliced in where it starts, until the
-// path has the chain's length, as Hierholzer's construction of an Eulerian
-// path does.
-void splice_cycles(const Spectrum &spectrum, std::vector<int> &used, std::string &chain, int chain_length,
-                   long &budget)
-{
-    // The shortest stretch has 8 letters, so a cycle can only close where its
-    // last 7 letters are the 7 before the splice.
-    constexpr size_t SHORTEST_BACK = 7;
-    for (size_t i = CONTEXT - 1; i + 1 < chain.size() && static_cast<int>(chain.size()) < chain_length;) {
-        int room = chain_length - static_cast<int>(chain.size());
-        std::string context = chain.substr(i + 1 - CONTEXT, CONTEXT);
-        std::string after = chain.substr(i + 1, CONTEXT);
-        bool spliced = false;
-        for (int x = 0; x < 4 && !spliced && budget > 0; ++x) {
-            if (NUCLEOTIDES[x] == chain[i + 1])
-                continue;
-            Path cycle(spectrum, used, CONTEXT + room);
-            for (char c : context)
-                cycle.load(letter_code(c));
-            if (!cycle.put(RIGHT, x))
-                continue;
-            for (int y;;) {
-                std::string tail = cycle.text(cycle.length() - CONTEXT, cycle.length());
-                if (tail.compare(CONTEXT - SHORTEST_BACK, SHORTEST_BACK, context, CONTEXT - SHORTEST_BACK,
-                                 SHORTEST_BACK) == 0 &&
-                    same_rows_after(context, tail, after)) {
-                    spliced = true;
-                    break;
-                }
-                if ((y = choose_letter(cycle, RIGHT)) < 0)
-                    break;
-                cycle.put(RIGHT, y);
-            }
-            budget -= static_cast<long>(cycle.steps.size());
-            if (spliced)
-                chain.insert(i + 1, cycle.text(CONTEXT, cycle.length()));
-            else
-                cycle.take_back_all();
-        }
-        if (!spliced)
-            ++i;
-    }
-}
-
-// Letters before the path's first, in case its first row was not the
-// chain's; grown over the rows the path has left.
-void grow_left(const Spectrum &spectrum, std::vector<int> &used, std::string &chain, int chain_length)
-{
-    int loaded = std::min(CONTEXT, static_cast<int>(chain.size()));
-    Path path(spectrum, used, loaded + chain_length - static_cast<int>(chain.size()));
-    for (int i = 0; i < loaded; ++i)
-        path.load(letter_code(chain[static_cast<size_t>(i)]));
-    int added = grow(path, LEFT);
-    chain.insert(0, path.text(0, added));
-}
-
-// A piece of the chain the path could not reach: grown both ways from the
-// first row, in table order, that the path has left and that reaches 16
-// letters to the right; empty when there is none.
-std::string left_over_piece(const Spectrum &spectrum, std::vector<int> &used, int room)
-{
-    for (size_t v = 0; v < spectrum.letters.size(); ++v) {
-        if (used[v] >= spectrum.copies[v] || static_cast<int>(spectrum.letters[v].size()) > room)
-            continue;
-        Path path(spectrum, used, room);
-        if (plant(path, spectrum.letters[v])) {
-            int limit = std::min(LOOK_AHEAD, room - path.length());
-            if (reach(path, RIGHT, limit) == limit) {
-                grow(path, RIGHT);
-                grow(path, LEFT);
-                return path.text(0, path.length());
-            }
-        }
-        path.take_back_all();
-    }
-    return std::string();
-}
-
-std::string longest_path(const Spectrum &spectrum, int chain_length)
-{
-    std::vector<int> used(spectrum.copies.size(), 0);
-    long budget = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
-    int first = first_row(spectrum, used, start_rows(spectrum, used, chain_length), chain_length);
-    if (first < 0)
+    Path path(spectrum, chain_length);
+    if (plant_seed(path, joined, 0) < 0)
         return std::string();
-    Path path(spectrum, used, chain_length);
-    plant(path, spectrum.letters[static_cast<size_t>(first)]);
-    grow(path, RIGHT, &budget);
-    std::string chain = path.text(0, path.length());
-    splice_cycles(spectrum, used, chain, chain_length, budget);
-    grow_left(spectrum, used, chain, chain_length);
-    // What is still missing lies in pieces the path never reached; they
-    // follow it in the order found, which the alignment of a rebuild with
-    // its chain can still partly match, as random letters cannot.
-    for (std::string piece; static_cast<int>(chain.size()) < chain_length &&
-                            !(piece = left_over_piece(spectrum, used, chain_length - static_cast<int>(chain.size())))
-                                 .empty();)
-        chain += piece;
+    grow(path, LEFT, following);
+    std::string start = path.text().substr(0, ROW_WIDTH);
+    path.take_back_to(0);
+    if (start_score(path, start) <= 1)
+        return start;
+    return first_row(spectrum, joined, path);
+}
+
+// The path from the chain's first letters to the right, then to the left in
+// case those were not the first; then whatever rows it left over, in pieces
+// grown from the next seeds in table order.
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+{
+    long following = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
+    std::string start = first_letters(spectrum, joined, chain_length, following);
+    Path path(spectrum, chain_length);
+    for (char c : start)
+        if (!path.put(RIGHT, letter_code(c)))
+            break;
+    grow(path, RIGHT, following);
+    grow(path, LEFT, following);
+    std::string chain = path.text();
+
+    // What is still missing lies in pieces the path never reached. They
+    // follow it in the order found, which the alignment of a rebuild with its
+    // chain can still partly match, as random letters cannot.
+    Path piece(spectrum, chain_length);
+    piece.used = path.used;
+    for (int v = 0; static_cast<int>(chain.size()) < chain_length; ++v) {
+        piece.capacity = chain_length - static_cast<int>(chain.size());
+        if ((v = plant_seed(piece, joined, v)) < 0)
+            break;
+        grow(piece, RIGHT, following);
+        grow(piece, LEFT, following);
+        chain += piece.text();
+        piece.steps.clear();  // its rows stay used
+        piece.begin = piece.end = chain_length + 1;
+    }
     return chain;
 }
 
@@ -514,7 +463,7 @@ std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length,
         return std::string();
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
-    std::string chain = longest_path(read_spectrum(joined, rows), chain_length);
+    std::string chain = longest_path(read_spectrum(joined, rows), joined, chain_length);
     while (static_cast<int>(chain.size()) < chain_length)
         chain += NUCLEOTIDES[random_next() % 4];
     return chain;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "clock.h"
+#include "clock.h"
 #include "errors.h"
 #include "library.h"
 #include "random.h"
@@ -50,18 +52,20 @@ std::vector<std::string> sorted(std::vector<std::string> rows)
     return rows;
 }
 
-// `count` random oligos of each temperature, as the error stage makes them.
+// `count` random oligos of each temperature, as the error stage makes them
+// at time t.
 std::vector<std::string> random_errors(int count, std::time_t t)
 {
     std::unique_ptr<OligoRow[]> table(new OligoRow[TABLE_ROWS]());
     std::vector<std::string> rows;
+    clock_fix(t);
     for (int target : {TARGET_LOW, TARGET_HIGH}) {
         std::memset(table.get(), EMPTY_MARK, sizeof(OligoRow) * TABLE_ROWS);
-        random_seed(static_cast<unsigned>(t + target));
         generate_errors(count, target, table.get());
         for (int r = 0; r < count; ++r)
             rows.emplace_back(table[r], static_cast<size_t>(oligo_length(table[r])));
     }
+    clock_fix(-1);
     return rows;
 }
 
