@@ -17,7 +17,8 @@ constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly
 // chain's dies within this many letters or not at all.
 constexpr int LOOK_AHEAD = ROW_WIDTH;
 constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
-constexpr int FOLLOW_PER_LETTER = 64;  // letters repeats may be followed for, per chain letter
+constexpr int HORIZON = 300;           // letters each way out of a repeat is followed for
+constexpr int FOLLOW_PER_LETTER = 4;  // and all of them together, per chain letter
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
@@ -111,6 +112,9 @@ Spectrum read_spectrum(const OligoRow *joined, int rows)
 
 enum Side { RIGHT, LEFT };
 
+// A stretch ending at a letter reaches at most 15 letters before it.
+constexpr int CONTEXT = LOOK_AHEAD - 1;
+
 // A path being grown, in a buffer with room for its capacity on either side
 // of where it starts, and the rows its letters have used, step by step so
 // that the search can take letters back.
@@ -184,6 +188,55 @@ struct Path {
         return true;
     }
 
+    // The letters beside one end, for every sum of 26, 28 or 30 that a run
+    // of them from the end reaches: what a new letter of 4 or 2 degrees
+    // makes a stretch of 30 or 32 with.
+    struct Beside {
+        std::uint64_t letters[3];
+        int length[3];  // 0 where no run has that sum
+    };
+
+    Beside beside(Side side) const
+    {
+        Beside b{{0, 0, 0}, {0, 0, 0}};
+        std::uint64_t letters = 0;
+        int sum = 0;
+        for (int k = 0; k < CONTEXT && k < length() && sum < LOW_STRETCH; ++k) {
+            int c = code[static_cast<size_t>(side == RIGHT ? end - 1 - k : begin + k)];
+            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
+                                    : letters * 4 + static_cast<std::uint64_t>(c);
+            sum += code_temp(c);
+            if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH) {
+                b.letters[(sum - (LOW_STRETCH - 4)) / 2] = letters;
+                b.length[(sum - (LOW_STRETCH - 4)) / 2] = k + 1;
+            }
+        }
+        return b;
+    }
+
+    // Whether put(side, letter) would succeed, from what lies beside the
+    // end: the same test without writing anything.
+    bool fits(Side side, int letter, const Beside &b) const
+    {
+        if (length() >= capacity)
+            return false;
+        int t = code_temp(letter);
+        int v[2] = {-1, -1};
+        for (int target = 0; target < 2; ++target) {
+            int need = (target == 0 ? LOW_STRETCH : HIGH_STRETCH) - t;  // 26, 28 or 30
+            if (need > LOW_STRETCH)
+                continue;
+            int n = b.length[(need - (LOW_STRETCH - 4)) / 2];
+            if (n == 0)
+                continue;
+            std::uint64_t letters = side == RIGHT ? b.letters[(need - (LOW_STRETCH - 4)) / 2] * 4 + static_cast<std::uint64_t>(letter)
+                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[(need - (LOW_STRETCH - 4)) / 2];
+            if ((v[target] = spare_row(letters, n + 1)) < 0)
+                return false;
+        }
+        return true;
+    }
+
     void take_back()
     {
         const Step &step = steps.back();
@@ -236,16 +289,20 @@ int reach(Path &path, Side side, int limit)
 int grow(Path &path, Side side, long &following);
 
 // Of the letters that survive the look ahead, the one whose own walk goes
-// furthest; the first in A, C, G, T order that fills the path is taken at
-// once. Only the one way out of a repeat's first copy that leads between the
-// copies comes back through the second and so goes on to the chain's end.
+// furthest, up to a horizon; the first in A, C, G, T order that reaches it is
+// taken at once. Of the two ways out of a repeat's first copy, the one into
+// the letters between the copies comes back through the second and goes on,
+// while the other soon meets the letters between the copies from their far
+// end, already used, or the chain's end.
 int furthest(Path &path, Side side, const int *tied, int count, long &following)
 {
     int chosen = tied[0], furthest_letters = -1;
+    int capacity = path.capacity, start = path.length();
+    path.capacity = std::min(capacity, start + HORIZON);
+    long no_following = 0;
     for (int i = 0; i < count && following > 0; ++i) {
-        int start = path.length();
         path.put(side, tied[i]);
-        grow(path, side, following);
+        grow(path, side, no_following);
         int letters = path.length() - start;
         following -= letters;
         path.take_back_to(start);
@@ -256,6 +313,7 @@ int furthest(Path &path, Side side, const int *tied, int count, long &following)
         if (start + letters == path.capacity)
             break;
     }
+    path.capacity = capacity;
     return chosen;
 }
 
@@ -267,11 +325,10 @@ int furthest(Path &path, Side side, const int *tied, int count, long &following)
 int choose_letter(Path &path, Side side, long &following)
 {
     int fits[4], count = 0;
+    Path::Beside beside = path.beside(side);
     for (int x = 0; x < 4; ++x)
-        if (path.put(side, x)) {
-            path.take_back();
+        if (path.fits(side, x, beside))
             fits[count++] = x;
-        }
     if (count <= 1)
         return count == 0 ? -1 : fits[0];
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
@@ -297,8 +354,8 @@ int choose_letter(Path &path, Side side, long &following)
 int grow(Path &path, Side side, long &following)
 {
     int added = 0;
-    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following)) >= 0; ++added)
-        path.put(side, x);
+    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following)) >= 0 && path.put(side, x);)
+        ++added;
     return added;
 }
 
@@ -409,12 +466,13 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
 // has already used, where it stops inside the chain; so where it stops is
 // kept only when it looks like the chain's start, and otherwise every row
 // that could start the chain is judged.
-std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length, long &following)
+std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
 {
     Path path(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
         return std::string();
-    grow(path, LEFT, following);
+    long no_following = 0;
+    grow(path, LEFT, no_following);
     std::string start = path.text().substr(0, ROW_WIDTH);
     path.take_back_to(0);
     if (start_score(path, start) <= 1)
@@ -428,7 +486,7 @@ std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int 
 std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
 {
     long following = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
-    std::string start = first_letters(spectrum, joined, chain_length, following);
+    std::string start = first_letters(spectrum, joined, chain_length);
     Path path(spectrum, chain_length);
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
