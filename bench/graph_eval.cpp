@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -137,10 +138,74 @@ std::vector<std::string> spectrum(const std::string &chain)
     return rows;
 }
 
+// The stretches of exactly 30 and 32 (the chain's rows) that end at s[end].
+std::vector<std::string> stretches_ending(const std::string &s, size_t end)
+{
+    std::vector<std::string> found;
+    int sum = 0;
+    for (size_t k = 0; k <= end && k < static_cast<size_t>(ROW_WIDTH) && sum < TARGET_HIGH; ++k) {
+        sum += nucleotide_temp(s[end - k]);
+        if (sum == TARGET_LOW || sum == TARGET_HIGH)
+            found.push_back(s.substr(end - k, k + 1));
+    }
+    return found;
+}
+
+// Repeats the rows cannot see across: places i where, after the chain's
+// letters up to i, another letter closes only stretches that are rows of the
+// chain, and the 16 letters after another copy (ending at j) go on doing so.
+// Two such pairs (i, j) interleave when one starts between the other's ends
+// and ends beyond it: their middles can then swap without changing a row.
+struct Ambiguity {
+    int branches = 0, interleaved = 0;
+};
+
+Ambiguity ambiguity(const std::string &chain)
+{
+    std::unordered_map<std::string, std::vector<int>> ends;
+    for (size_t e = 0; e < chain.size(); ++e)
+        for (const std::string &s : stretches_ending(chain, e))
+            ends[s].push_back(static_cast<int>(e));
+    auto all_rows = [&ends](const std::vector<std::string> &stretches) {
+        for (const std::string &s : stretches)
+            if (ends.find(s) == ends.end())
+                return false;
+        return !stretches.empty();
+    };
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t i = ROW_WIDTH; i + 1 < chain.size(); ++i)
+        for (char x : std::string("ACGT")) {
+            std::string walked = chain.substr(0, i + 1) + x;
+            std::vector<std::string> closed = stretches_ending(walked, i + 1);
+            if (x == chain[i + 1] || !all_rows(closed))
+                continue;
+            const std::string &longest = *std::max_element(
+                closed.begin(), closed.end(), [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
+            for (int j : ends[longest]) {
+                std::string on = walked;
+                bool goes_on = true;
+                for (size_t k = 1; k <= ROW_WIDTH && j + k < chain.size() && goes_on; ++k) {
+                    on += chain[j + k];
+                    goes_on = all_rows(stretches_ending(on, on.size() - 1));
+                }
+                if (goes_on)
+                    pairs.emplace_back(std::min(static_cast<int>(i), j), std::max(static_cast<int>(i), j));
+            }
+        }
+    Ambiguity a;
+    a.branches = static_cast<int>(pairs.size());
+    for (const auto &p : pairs)
+        for (const auto &q : pairs)
+            if (p.first < q.first && q.first < p.second && p.second < q.second)
+                ++a.interleaved;
+    return a;
+}
+
 struct Miss {
     int length, percentage, chain;
     double identity;
     int repeat;
+    Ambiguity ambiguity;
     bool same_rows;
 };
 
@@ -178,7 +243,7 @@ int main(int argc, char **argv)
                 if (rebuilt == chain)
                     ++exact;
                 else
-                    misses.push_back({length, percentage, c, g, longest_repeat(chain),
+                    misses.push_back({length, percentage, c, g, longest_repeat(chain), ambiguity(chain),
                                       spectrum(rebuilt) == spectrum(chain)});
             }
             std::printf("%7d %5d %8.4f %8.4f %3d/%-2d %8.4f\n", length, percentage, walk_sum / chains,
@@ -186,11 +251,14 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             ++cell;
         }
-    std::printf("\nNot rebuilt exactly (length, pct, chain, identity, longest repeat, whether the rebuilt\n"
-                "chain has the same rows as the chain, so that no table can tell them apart):\n");
+    std::printf("\nNot rebuilt exactly: identity, the chain's longest repeat, the places where its own rows\n"
+                "let a walk leave it for another copy, how many pairs of those interleave, and whether\n"
+                "the rebuilt chain has exactly the chain's rows (then no table can tell the two apart):\n");
+    std::printf("%7s %5s %5s %8s %6s %8s %11s %s\n", "length", "pct", "chain", "identity", "repeat", "branches",
+                "interleaved", "rows");
     for (const Miss &m : misses)
-        std::printf("%7d %5d %5d %8.4f %5d %s\n", m.length, m.percentage, m.chain, m.identity, m.repeat,
-                    m.same_rows ? "same rows" : "other rows");
+        std::printf("%7d %5d %5d %8.4f %6d %8d %11d %s\n", m.length, m.percentage, m.chain, m.identity, m.repeat,
+                    m.ambiguity.branches, m.ambiguity.interleaved, m.same_rows ? "same" : "other");
     clock_fix(-1);
     return 0;
 }

@@ -26,26 +26,34 @@
 // beside the chain's, a depth-first look 16 letters ahead kills it: within
 // 16 letters every stretch the letter closes starts after the error.
 //
-// The path. It starts at the chain's first row: the rows from which the path
-// reaches 16 letters to the right but not to the left are the first few rows
-// of the chain and the rare errors that run into it, and of those the one
-// whose walk spells the longest path is taken (walks that meet go on alike,
-// so each stops where it meets an earlier one). From there the path grows
-// right until no letter fits or it has the known length.
+// The path. It starts at the chain's first row. From the first row in table
+// order that reaches 16 letters both ways (a row of the chain: errors do
+// not) the path grows left until no letter fits; where it stops is taken as
+// the start when it looks like one: nothing fits before it, and without its
+// first letter nothing else fits before the rest (an error that runs into
+// the chain has the chain's own letters before its second). A repeat can
+// send that walk round to letters it has already used, so when the place
+// does not look like a start, every row from which the path reaches 16
+// letters right but not left is judged the same way and the likeliest taken.
+// From the start the path grows right until no letter fits or it has the
+// known length, then left in case the start was not the chain's first.
+// Pieces of the chain it never reached follow it, each grown both ways from
+// the next row in table order that reaches 16 letters both ways, and random
+// letters fill up to the known length.
 //
 // Repeats. A letter that outlives the look ahead beside another marks a
 // repeat at least as long as the stretches that cross it (often only 9 to 12
-// letters). Each way is then followed greedily and the one that walks
-// further is taken: of the two ways out of the first copy of a repeat, only
-// the one into the letters between the copies comes back through the second
-// copy. Whatever a wrong choice skipped is left as unused rows that, from the
-// same 15 letters, lead round back to them: such cycles are spliced into the
-// path where they start, as in Hierholzer's construction of an Eulerian path.
-// Pieces the path still never reached follow it, and random letters fill up
-// to the known length. Where repeats interleave (A R1 B R2 C R1 D R2 E and
-// A R1 D R2 C R1 B R2 E), both chains have exactly the same rows, no table
-// can tell them apart, and either may come out; long chains hold many such
-// repeats, so their rebuilds are mostly right pieces in a wrong order.
+// letters, when they are rich in C and G). Each way is then followed for up
+// to 300 letters and the one that goes further is taken, or the first in A,
+// C, G, T order: of the two ways out of a repeat's first copy, only the one
+// into the letters between the copies comes back through the second copy;
+// the other soon runs into those letters from their far end, already used,
+// or into the chain's end. Where repeats interleave (A R1 B R2 C R1 D R2 E
+// and A R1 D R2 C R1 B R2 E), both chains have exactly the same rows, no
+// table can tell them apart, and either may come out. A random chain of
+// 5000 letters has some 40 to 70 repeats that the stretches cannot see
+// across, interleaved in over a thousand pairs, so its rebuild is mostly
+// right pieces in one of very many orders that fit the table equally well.
 //
 // Randomness. Every draw comes from the project's generator, seeded once with
 // seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
