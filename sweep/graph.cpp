@@ -18,7 +18,12 @@ constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly
 constexpr int LOOK_AHEAD = ROW_WIDTH;
 constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
 constexpr int HORIZON = 300;           // letters each way out of a repeat is followed for
-constexpr int FOLLOW_PER_LETTER = 4;  // and all of them together, per chain letter
+constexpr int FOLLOW_PER_LETTER = 4;   // and all of them together, per chain letter
+constexpr int REPAIR_PER_LETTER = 16;  // letters regrown after other ways out of repeats, per chain letter
+// Beyond this many forks the repeats interleave so much that taking one of
+// them the other way no longer brings the path to the chain's length
+// (measured on random chains of 5000 letters, with 40 to 70 forks).
+constexpr size_t MOST_FORKS_RETAKEN = 16;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
@@ -286,7 +291,15 @@ int reach(Path &path, Side side, int limit)
     return reach(path, side, limit, nodes);
 }
 
-int grow(Path &path, Side side, long &following);
+// A repeat where the path took one way of several: where it was and the
+// ways it did not take.
+struct Fork {
+    int at;
+    int others;
+    int other[3];
+};
+
+int grow(Path &path, Side side, long &following, std::vector<Fork> *forks = nullptr);
 
 // Of the letters that survive the look ahead, the one whose own walk goes
 // furthest, up to a horizon; the first in A, C, G, T order that reaches it is
@@ -322,7 +335,7 @@ int furthest(Path &path, Side side, const int *tied, int count, long &following)
 // within 16 letters. Letters that both live on mark a repeat: while the
 // budget lasts the one that walks furthest is taken, then the first in A, C,
 // G, T order.
-int choose_letter(Path &path, Side side, long &following)
+int choose_letter(Path &path, Side side, long &following, std::vector<Fork> *forks = nullptr)
 {
     int fits[4], count = 0;
     Path::Beside beside = path.beside(side);
@@ -344,17 +357,24 @@ int choose_letter(Path &path, Side side, long &following)
         if (depth == deepest)
             tied[ties++] = fits[i];
     }
-    if (ties > 1 && following > 0)
-        return furthest(path, side, tied, ties, following);
-    return tied[0];
+    int chosen = ties > 1 && following > 0 ? furthest(path, side, tied, ties, following) : tied[0];
+    if (ties > 1 && forks != nullptr) {
+        Fork fork{path.length(), 0, {-1, -1, -1}};
+        for (int i = 0; i < ties; ++i)
+            if (tied[i] != chosen)
+                fork.other[fork.others++] = tied[i];
+        forks->push_back(fork);
+    }
+    return chosen;
 }
 
 // Grows one side until no letter fits or the path is full; returns the
 // letters added.
-int grow(Path &path, Side side, long &following)
+int grow(Path &path, Side side, long &following, std::vector<Fork> *forks)
 {
     int added = 0;
-    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following)) >= 0 && path.put(side, x);)
+    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following, forks)) >= 0 &&
+                path.put(side, x);)
         ++added;
     return added;
 }
@@ -480,6 +500,37 @@ std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int 
     return first_row(spectrum, joined, path);
 }
 
+// A path that stops short of the known length took a wrong way out of some
+// repeat. Each fork in turn, from the first, is taken the other way and the
+// path grown again from there; the first longer path is kept, with its own
+// forks after that one, and the search goes on from the next fork until the
+// path has the known length or the budget is spent.
+void take_other_ways(Path &path, std::vector<Fork> &forks, long &following, long budget)
+{
+    if (forks.size() > MOST_FORKS_RETAKEN)
+        return;
+    std::string best = path.text();
+    for (size_t f = 0; f < forks.size() && path.length() < path.capacity && budget > 0; ++f) {
+        Fork fork = forks[f];
+        for (int i = 0; i < fork.others && budget > 0; ++i) {
+            path.take_back_to(fork.at);
+            std::vector<Fork> later;
+            if (path.put(RIGHT, fork.other[i]))
+                grow(path, RIGHT, following, &later);
+            budget -= 2L * (path.length() - fork.at);  // grown, then perhaps grown back
+            if (path.length() > static_cast<int>(best.size())) {
+                best = path.text();
+                forks.resize(f + 1);
+                forks.insert(forks.end(), later.begin(), later.end());
+                break;
+            }
+            path.take_back_to(fork.at);
+            for (size_t k = static_cast<size_t>(fork.at); k < best.size(); ++k)
+                path.put(RIGHT, letter_code(best[k]));
+        }
+    }
+}
+
 // The path from the chain's first letters to the right, then to the left in
 // case those were not the first; then whatever rows it left over, in pieces
 // grown from the next seeds in table order.
@@ -491,7 +542,9 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
-    grow(path, RIGHT, following);
+    std::vector<Fork> forks;
+    grow(path, RIGHT, following, &forks);
+    take_other_ways(path, forks, following, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
     grow(path, LEFT, following);
     std::string chain = path.text();
 

@@ -130,15 +130,22 @@ TEST(RebuildByGraph, PositiveErrorsAreLeftOut)
     }
 }
 
+// The copies of a repeat near each other and far apart; both ways out of the
+// first copy look alike for 16 letters, and only the way between the copies
+// covers the chain.
 TEST(RebuildByGraph, RepeatLongerThanAnOligoIsWalkedThroughBothCopies)
 {
     std::string repeat = random_letters(11, 24);
-    std::string chain = random_letters(12, 150) + repeat + random_letters(13, 150) + repeat + random_letters(14, 150);
-    for (int errors : {0, 300}) {
-        SCOPED_TRACE(errors);
-        EXPECT_EQ(rebuild(Table(random_errors(errors, TIME), rows_of(chain)), static_cast<int>(chain.size())),
-                  chain);
-    }
+    for (int between : {150, 700})
+        for (unsigned seed : {12u, 15u, 18u}) {
+            std::string chain = random_letters(seed, 150) + repeat + random_letters(seed + 1, between) + repeat +
+                                random_letters(seed + 2, 150);
+            for (int errors : {0, 300}) {
+                SCOPED_TRACE(testing::Message() << between << " between, seed " << seed << ", errors " << errors);
+                Table table(random_errors(errors, TIME), rows_of(chain));
+                EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
+            }
+        }
 }
 
 // Two repeats that interleave let their middles swap without changing a row:
