@@ -17,8 +17,6 @@ constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly
 // chain's dies within this many letters or not at all.
 constexpr int LOOK_AHEAD = ROW_WIDTH;
 constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
-constexpr int HORIZON = 300;           // letters each way out of a repeat is followed for
-constexpr int FOLLOW_PER_LETTER = 4;   // and all of them together, per chain letter
 constexpr int REPAIR_PER_LETTER = 16;  // letters regrown after other ways out of repeats, per chain letter
 // Beyond this many forks the repeats interleave so much that taking one of
 // them the other way no longer brings the path to the chain's length
@@ -299,43 +297,12 @@ struct Fork {
     int other[3];
 };
 
-int grow(Path &path, Side side, long &following, std::vector<Fork> *forks = nullptr);
-
-// Of the letters that survive the look ahead, the one whose own walk goes
-// furthest, up to a horizon; the first in A, C, G, T order that reaches it is
-// taken at once. Of the two ways out of a repeat's first copy, the one into
-// the letters between the copies comes back through the second and goes on,
-// while the other soon meets the letters between the copies from their far
-// end, already used, or the chain's end.
-int furthest(Path &path, Side side, const int *tied, int count, long &following)
-{
-    int chosen = tied[0], furthest_letters = -1;
-    int capacity = path.capacity, start = path.length();
-    path.capacity = std::min(capacity, start + HORIZON);
-    long no_following = 0;
-    for (int i = 0; i < count && following > 0; ++i) {
-        path.put(side, tied[i]);
-        grow(path, side, no_following);
-        int letters = path.length() - start;
-        following -= letters;
-        path.take_back_to(start);
-        if (letters > furthest_letters) {
-            furthest_letters = letters;
-            chosen = tied[i];
-        }
-        if (start + letters == path.capacity)
-            break;
-    }
-    path.capacity = capacity;
-    return chosen;
-}
-
 // The next letter on one side, or -1 when none fits. An error, or a repeat
 // too short to hide the letters before it, offers a second letter that dies
-// within 16 letters. Letters that both live on mark a repeat: while the
-// budget lasts the one that walks furthest is taken, then the first in A, C,
-// G, T order.
-int choose_letter(Path &path, Side side, long &following, std::vector<Fork> *forks = nullptr)
+// within 16 letters. Letters that both live on mark a repeat the rows cannot
+// see across: the first in A, C, G, T order is taken, and the others are
+// noted as a fork for the path to come back to.
+int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     int fits[4], count = 0;
     Path::Beside beside = path.beside(side);
@@ -357,23 +324,20 @@ int choose_letter(Path &path, Side side, long &following, std::vector<Fork> *for
         if (depth == deepest)
             tied[ties++] = fits[i];
     }
-    int chosen = ties > 1 && following > 0 ? furthest(path, side, tied, ties, following) : tied[0];
     if (ties > 1 && forks != nullptr) {
-        Fork fork{path.length(), 0, {-1, -1, -1}};
-        for (int i = 0; i < ties; ++i)
-            if (tied[i] != chosen)
-                fork.other[fork.others++] = tied[i];
+        Fork fork{path.length(), ties - 1, {-1, -1, -1}};
+        std::copy(tied + 1, tied + ties, fork.other);
         forks->push_back(fork);
     }
-    return chosen;
+    return tied[0];
 }
 
-// Grows one side until no letter fits or the path is full; returns the
-// letters added.
-int grow(Path &path, Side side, long &following, std::vector<Fork> *forks)
+// Grows one side until no letter fits or the path is full, noting its forks
+// when asked; returns the letters added.
+int grow(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     int added = 0;
-    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, following, forks)) >= 0 &&
+    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, forks)) >= 0 &&
                 path.put(side, x);)
         ++added;
     return added;
@@ -429,11 +393,10 @@ constexpr int JUDGED_LETTERS = 2 * LOOK_AHEAD;
 int start_score(Path &scratch, const std::string &start)
 {
     constexpr int NOT_A_START = 4 * LOOK_AHEAD;
-    long no_following = 0;
     bool planted = true;
     for (size_t i = 0; i < start.size() && planted; ++i)
         planted = scratch.put(RIGHT, letter_code(start[i]));
-    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT, no_following)) >= 0;)
+    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT)) >= 0;)
         scratch.put(RIGHT, x);
     int room = scratch.capacity - scratch.length();
     int before = planted ? reach(scratch, LEFT, std::min(LOOK_AHEAD, room)) : 0;
@@ -491,8 +454,7 @@ std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int 
     Path path(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
         return std::string();
-    long no_following = 0;
-    grow(path, LEFT, no_following);
+    grow(path, LEFT);
     std::string start = path.text().substr(0, ROW_WIDTH);
     path.take_back_to(0);
     if (start_score(path, start) <= 1)
@@ -505,7 +467,7 @@ std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int 
 // path grown again from there; the first longer path is kept, with its own
 // forks after that one, and the search goes on from the next fork until the
 // path has the known length or the budget is spent.
-void take_other_ways(Path &path, std::vector<Fork> &forks, long &following, long budget)
+void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
 {
     if (forks.size() > MOST_FORKS_RETAKEN)
         return;
@@ -516,7 +478,7 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long &following, long
             path.take_back_to(fork.at);
             std::vector<Fork> later;
             if (path.put(RIGHT, fork.other[i]))
-                grow(path, RIGHT, following, &later);
+                grow(path, RIGHT, &later);
             budget -= 2L * (path.length() - fork.at);  // grown, then perhaps grown back
             if (path.length() > static_cast<int>(best.size())) {
                 best = path.text();
@@ -536,16 +498,15 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long &following, long
 // grown from the next seeds in table order.
 std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
 {
-    long following = static_cast<long>(FOLLOW_PER_LETTER) * chain_length;
     std::string start = first_letters(spectrum, joined, chain_length);
     Path path(spectrum, chain_length);
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
     std::vector<Fork> forks;
-    grow(path, RIGHT, following, &forks);
-    take_other_ways(path, forks, following, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
-    grow(path, LEFT, following);
+    grow(path, RIGHT, &forks);
+    take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
+    grow(path, LEFT);
     std::string chain = path.text();
 
     // What is still missing lies in pieces the path never reached. They
@@ -557,8 +518,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         piece.capacity = chain_length - static_cast<int>(chain.size());
         if ((v = plant_seed(piece, joined, v)) < 0)
             break;
-        grow(piece, RIGHT, following);
-        grow(piece, LEFT, following);
+        grow(piece, RIGHT);
+        grow(piece, LEFT);
         chain += piece.text();
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
