@@ -25,23 +25,35 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
+// Codes 0 to 3 for A, C, G, T and -1 for any other character, by table: the
+// letters of a table are random, so a switch on them mispredicts at almost
+// every letter.
+struct LetterCodes {
+    signed char code[256];
+    constexpr LetterCodes() : code()
+    {
+        for (int c = 0; c < 256; ++c)
+            code[c] = -1;
+        for (int i = 0; i < 4; ++i)
+            code[static_cast<unsigned char>(NUCLEOTIDES[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr LetterCodes LETTER_CODES;
+
 int letter_code(char c)
 {
-    switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
-    }
+    return LETTER_CODES.code[static_cast<unsigned char>(c)];
 }
 
 // Codes 1 and 2 are C and G, 4 degrees each; 0 and 3 are A and T, 2 each.
-// (The same as nucleotide_temp of the letter, without its switch.)
+// Without a branch, since the letters are random: the two bits of C (01) and
+// G (10) differ, those of A (00) and T (11) do not; that is,
+// (code == 1 || code == 2) ? 4 : 2.
 int code_temp(int code)
 {
-    return (code == 1 || code == 2) ? 4 : 2;
+    return 2 + 2 * ((code ^ (code >> 1)) & 1);
 }
+static_assert(NUCLEOTIDES[1] == 'C' && NUCLEOTIDES[2] == 'G', "C and G are the codes whose bits differ");
 
 // Letters as two bits each, the first highest, above five bits of length, so
 // that a string read forwards (shift in at the bottom) and one read backwards
@@ -54,61 +66,88 @@ std::uint64_t row_key(std::uint64_t letters, int length)
 // The vertices: each distinct row with the number of times the table holds
 // it and the first row that holds it, numbered in table order, found by key
 // in an open-addressed table (the search asks for keys many times a letter).
+// A slot holds the key above the vertex, in one word, 0 when free, so that
+// the slots of a full joined table stay within a core's cache.
+constexpr int VERTEX_BITS = 15;
+static_assert(JOINED_ROWS <= (1 << VERTEX_BITS), "every row's vertex fits its slot");
+static_assert(2 * ROW_WIDTH + 5 + VERTEX_BITS <= 64, "a key and a vertex fit one slot");
+
 struct Spectrum {
-    std::vector<std::uint64_t> slot_key;  // 0 for a free slot
-    std::vector<int> slot_vertex;
+    std::vector<std::uint64_t> slots;
     std::uint64_t mask = 0;
     std::vector<int> copies;
     std::vector<int> row;
 
+    // Where a key's search starts. Fibonacci hashing spreads the keys' low
+    // bits, all length, over the table.
+    size_t home(std::uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+    }
+
     // The slot of a key, or the free slot where it would go.
     size_t slot(std::uint64_t key) const
     {
-        // Fibonacci hashing spreads the keys' low bits, all length, over the table.
-        size_t s = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
-        while (slot_key[s] != 0 && slot_key[s] != key)
+        size_t s = home(key);
+        while (slots[s] != 0 && (slots[s] >> VERTEX_BITS) != key)
             s = (s + 1) & mask;
         return s;
     }
 
     int find(std::uint64_t key) const
     {
-        size_t s = slot(key);
-        return slot_key[s] == key ? slot_vertex[s] : -1;
+        std::uint64_t held = slots[slot(key)];
+        return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
     }
 };
 
 // Rows of another temperature, or with a character outside A, C, G, T, can
 // lie in no chain's spectrum and are left out.
+// A row's key, or 0 when it can be no chain's row.
+std::uint64_t key_of(const char *row)
+{
+    int length = oligo_length(row);
+    std::uint64_t letters = 0;
+    int temp = 0, i = 0;
+    for (int c; i < length && (c = letter_code(row[i])) >= 0; ++i) {
+        letters = letters * 4 + static_cast<std::uint64_t>(c);
+        temp += code_temp(c);
+    }
+    return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
+}
+
 Spectrum read_spectrum(const OligoRow *joined, int rows)
 {
     Spectrum s;
-    int n = std::max(0, std::min(rows, JOINED_ROWS));
+    int n = 0;
+    while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
+        ++n;
     size_t slots = 2;
-    while (slots < 2 * static_cast<size_t>(n))
+    while (slots < 3 * static_cast<size_t>(n) / 2)  // at most two thirds full
         slots *= 2;
-    s.slot_key.assign(slots, 0);
-    s.slot_vertex.assign(slots, -1);
+    s.slots.assign(slots, 0);
     s.mask = slots - 1;
-    for (int r = 0; r < n && joined[r][0] != EMPTY_MARK; ++r) {
-        int length = oligo_length(joined[r]);
-        std::uint64_t letters = 0;
-        int temp = 0, i = 0;
-        for (; i < length && letter_code(joined[r][i]) >= 0; ++i) {
-            letters = letters * 4 + static_cast<std::uint64_t>(letter_code(joined[r][i]));
-            temp += code_temp(letter_code(joined[r][i]));
-        }
-        if (i != length || (temp != LOW_STRETCH && temp != HIGH_STRETCH))
+    std::vector<std::uint64_t> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys[static_cast<size_t>(r)] = key_of(joined[r]);
+    // The slots are met in random order; fetching a few rows ahead hides the
+    // wait for each.
+    constexpr int AHEAD = 8;
+    for (int r = 0; r < n; ++r) {
+#if defined(__GNUC__)
+        if (r + AHEAD < n)
+            __builtin_prefetch(&s.slots[s.home(keys[static_cast<size_t>(r + AHEAD)])]);
+#endif
+        std::uint64_t key = keys[static_cast<size_t>(r)];
+        if (key == 0)
             continue;
-        std::uint64_t key = row_key(letters, length);
         size_t at = s.slot(key);
-        if (s.slot_key[at] == 0) {
-            s.slot_key[at] = key;
-            s.slot_vertex[at] = static_cast<int>(s.copies.size());
+        if (s.slots[at] == 0) {
+            s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
         }
-        ++s.copies[static_cast<size_t>(s.slot_vertex[at])];
+        ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
     }
     return s;
 }
