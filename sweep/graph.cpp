@@ -25,9 +25,8 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
-// Codes 0 to 3 for A, C, G, T and -1 for any other character, by table: the
-// letters of a table are random, so a switch on them mispredicts at almost
-// every letter.
+// Codes 0 to 3 for A, C, G, T and -1 for any other character, by table
+// rather than by a switch, so that random letters cost no branch.
 struct LetterCodes {
     signed char code[256];
     constexpr LetterCodes() : code()

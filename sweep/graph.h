@@ -43,19 +43,23 @@
 //
 // Repeats. A letter that outlives the look ahead beside another marks a
 // repeat at least as long as the stretches that cross it (often only 9 to 12
-// letters, when they are rich in C and G). Each way is then followed for up
-// to 300 letters and the one that goes further is taken, or the first in A,
-// C, G, T order: of the two ways out of a repeat's first copy, only the one
-// into the letters between the copies comes back through the second copy;
-// the other soon runs into those letters from their far end, already used,
-// or into the chain's end. Where repeats interleave (A R1 B R2 C R1 D R2 E
-// and A R1 D R2 C R1 B R2 E), both chains have exactly the same rows, no
-// table can tell them apart, and either may come out. A random chain of
-// 5000 letters has some 40 to 70 repeats that the stretches cannot see
-// across, interleaved in over a thousand pairs, so its rebuild is mostly
+// letters, when they are rich in C and G): a fork. The first letter in A, C,
+// G, T order is taken and the fork noted. Of the two ways out of a repeat's
+// first copy only the one into the letters between the copies comes back
+// through the second copy; the other runs on from the second copy and stops
+// short, leaving the letters between unused. So a path that stops short of
+// the known length takes its forks the other way, one at a time from the
+// first, grows again from there, and keeps the first longer path, until it
+// has the known length. Past 16 forks that no longer helps (the repeats
+// interleave too much) and is not tried. Where repeats interleave (A R1 B R2
+// C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
+// rows, no table can tell them apart, and either may come out. A random
+// chain of 5000 letters has some 40 to 70 repeats that the stretches cannot
+// see across, interleaved in over a thousand pairs, so its rebuild is mostly
 // right pieces in one of very many orders that fit the table equally well.
 //
-// Randomness. Every draw comes from the project's generator, seeded once with
+// Randomness. Only the letters that fill up to the known length are drawn,
+// from the project's generator, seeded once with
 // seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
 // draw from (its own time, +30, +32, + the repetition and small retries).
 // The call reseeds this thread's generator and keeps no state of its own, so
@@ -73,7 +77,8 @@
 // on one another's seeds either.
 constexpr std::time_t GRAPH_SEED_OFFSET = 1013904223;
 
-// Rebuilds a chain of `chain_length` letters (at most 5000) from the first
-// `rows` rows of `joined` (a row with an empty mark first ends them early).
+// Rebuilds a chain of `chain_length` letters (a longer length than a chain
+// buffer's 5000 is taken as 5000) from the first `rows` rows of `joined` (a
+// row with an empty mark first ends them early).
 // Returns the letters; an empty string when chain_length is 0 or less.
 std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
