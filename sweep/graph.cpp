@@ -1,0 +1,580 @@
+// Rebuild of a chain as a path through the graph of its table's rows, grown
+// letter by letter from the chain's first row; see graph.h for the method.
+#include "graph.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "random.h"
+
+namespace {
+
+constexpr int LOW_STRETCH = TARGET_LOW;    // a 30 C row is a stretch of exactly 30
+constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly 32
+// A stretch of 32 has at most 16 letters (each adds at least 2), so no row
+// reaches further from a letter than this, and a wrong letter beside the
+// chain's dies within this many letters or not at all.
+constexpr int LOOK_AHEAD = ROW_WIDTH;
+constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
+constexpr int REPAIR_PER_LETTER = 16;  // letters regrown after other ways out of repeats, per chain letter
+// Beyond this many forks the repeats interleave so much that taking one of
+// them the other way no longer brings the path to the chain's length
+// (measured on random chains of 5000 letters, with 40 to 70 forks).
+constexpr size_t MOST_FORKS_RETAKEN = 16;
+static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
+static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
+
+// Codes 0 to 3 for A, C, G, T and -1 for any other character, by table
+// rather than by a switch, so that random letters cost no branch.
+struct LetterCodes {
+    signed char code[256];
+    constexpr LetterCodes() : code()
+    {
+        for (int c = 0; c < 256; ++c)
+            code[c] = -1;
+        for (int i = 0; i < 4; ++i)
+            code[static_cast<unsigned char>(NUCLEOTIDES[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr LetterCodes LETTER_CODES;
+
+int letter_code(char c)
+{
+    return LETTER_CODES.code[static_cast<unsigned char>(c)];
+}
+
+// Codes 1 and 2 are C and G, 4 degrees each; 0 and 3 are A and T, 2 each.
+// Without a branch, since the letters are random: the two bits of C (01) and
+// G (10) differ, those of A (00) and T (11) do not; that is,
+// (code == 1 || code == 2) ? 4 : 2.
+int code_temp(int code)
+{
+    return 2 + 2 * ((code ^ (code >> 1)) & 1);
+}
+static_assert(NUCLEOTIDES[1] == 'C' && NUCLEOTIDES[2] == 'G', "C and G are the codes whose bits differ");
+
+// Letters as two bits each, the first highest, above five bits of length, so
+// that a string read forwards (shift in at the bottom) and one read backwards
+// (add at the top) meet on the same key. No key is 0: every row has letters.
+std::uint64_t row_key(std::uint64_t letters, int length)
+{
+    return (letters << 5) | static_cast<std::uint64_t>(length);
+}
+
+// The vertices: each distinct row with the number of times the table holds
+// it and the first row that holds it, numbered in table order, found by key
+// in an open-addressed table (the search asks for keys many times a letter).
+// A slot holds the key above the vertex, in one word, 0 when free, so that
+// the slots of a full joined table stay within a core's cache.
+constexpr int VERTEX_BITS = 15;
+static_assert(JOINED_ROWS <= (1 << VERTEX_BITS), "every row's vertex fits its slot");
+static_assert(2 * ROW_WIDTH + 5 + VERTEX_BITS <= 64, "a key and a vertex fit one slot");
+
+struct Spectrum {
+    std::vector<std::uint64_t> slots;
+    std::uint64_t mask = 0;
+    std::vector<int> copies;
+    std::vector<int> row;
+
+    // Where a key's search starts. Fibonacci hashing spreads the keys' low
+    // bits, all length, over the table.
+    size_t home(std::uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+    }
+
+    // The slot of a key, or the free slot where it would go.
+    size_t slot(std::uint64_t key) const
+    {
+        size_t s = home(key);
+        while (slots[s] != 0 && (slots[s] >> VERTEX_BITS) != key)
+            s = (s + 1) & mask;
+        return s;
+    }
+
+    int find(std::uint64_t key) const
+    {
+        std::uint64_t held = slots[slot(key)];
+        return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
+    }
+};
+
+// Rows of another temperature, or with a character outside A, C, G, T, can
+// lie in no chain's spectrum and are left out.
+// A row's key, or 0 when it can be no chain's row.
+std::uint64_t key_of(const char *row)
+{
+    int length = oligo_length(row);
+    std::uint64_t letters = 0;
+    int temp = 0, i = 0;
+    for (int c; i < length && (c = letter_code(row[i])) >= 0; ++i) {
+        letters = letters * 4 + static_cast<std::uint64_t>(c);
+        temp += code_temp(c);
+    }
+    return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
+}
+
+Spectrum read_spectrum(const OligoRow *joined, int rows)
+{
+    Spectrum s;
+    int n = 0;
+    while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
+        ++n;
+    size_t slots = 2;
+    while (slots < 3 * static_cast<size_t>(n) / 2)  // at most two thirds full
+        slots *= 2;
+    s.slots.assign(slots, 0);
+    s.mask = slots - 1;
+    std::vector<std::uint64_t> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys[static_cast<size_t>(r)] = key_of(joined[r]);
+    // The slots are met in random order; fetching a few rows ahead hides the
+    // wait for each.
+    constexpr int AHEAD = 8;
+    for (int r = 0; r < n; ++r) {
+#if defined(__GNUC__)
+        if (r + AHEAD < n)
+            __builtin_prefetch(&s.slots[s.home(keys[static_cast<size_t>(r + AHEAD)])]);
+#endif
+        std::uint64_t key = keys[static_cast<size_t>(r)];
+        if (key == 0)
+            continue;
+        size_t at = s.slot(key);
+        if (s.slots[at] == 0) {
+            s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
+            s.copies.push_back(0);
+            s.row.push_back(r);
+        }
+        ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
+    }
+    return s;
+}
+
+enum Side { RIGHT, LEFT };
+
+// A stretch ending at a letter reaches at most 15 letters before it.
+constexpr int CONTEXT = LOOK_AHEAD - 1;
+
+// A path being grown, in a buffer with room for its capacity on either side
+// of where it starts, and the rows its letters have used, step by step so
+// that the search can take letters back.
+struct Path {
+    struct Step {
+        Side side;
+        int rows;
+        int row[2];
+    };
+
+    const Spectrum *spectrum;
+    std::vector<int> used;
+    int capacity;
+    std::vector<unsigned char> code;
+    int begin, end;
+    std::vector<Step> steps;
+
+    Path(const Spectrum &s, int letters)
+        : spectrum(&s), used(s.copies.size(), 0), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
+          begin(letters + 1), end(letters + 1)
+    {
+        steps.reserve(static_cast<size_t>(letters) + LOOK_AHEAD);
+    }
+
+    int length() const { return end - begin; }
+    int letter(int i) const { return code[static_cast<size_t>(begin + i)]; }
+
+    // The vertex of a stretch when the table still has a copy of it left.
+    int spare_row(std::uint64_t letters, int length) const
+    {
+        int v = spectrum->find(row_key(letters, length));
+        return v >= 0 && used[static_cast<size_t>(v)] < spectrum->copies[static_cast<size_t>(v)] ? v : -1;
+    }
+
+    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
+    // spare row, and uses those rows; false, changing nothing, otherwise.
+    bool put(Side side, int letter)
+    {
+        if (length() >= capacity)
+            return false;
+        int at = side == RIGHT ? end : begin - 1;
+        int first = side == RIGHT ? begin : at, last = side == RIGHT ? at : end - 1;
+        code[static_cast<size_t>(at)] = static_cast<unsigned char>(letter);
+        Step step{side, 0, {-1, -1}};
+        std::uint64_t letters = 0;
+        int sum = 0;
+        // From the new letter inwards: at the right end letters are read
+        // backwards and go in at the top of the key, at the left end forwards.
+        for (int k = 0; k < LOOK_AHEAD && sum < HIGH_STRETCH; ++k) {
+            int i = side == RIGHT ? at - k : at + k;
+            if (i < first || i > last)
+                break;
+            int c = code[static_cast<size_t>(i)];
+            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
+                                    : letters * 4 + static_cast<std::uint64_t>(c);
+            sum += code_temp(c);
+            if (sum == LOW_STRETCH || sum == HIGH_STRETCH) {
+                int v = spare_row(letters, k + 1);
+                if (v < 0)
+                    return false;
+                step.row[step.rows++] = v;
+            }
+        }
+        for (int r = 0; r < step.rows; ++r)
+            ++used[static_cast<size_t>(step.row[r])];
+        if (side == RIGHT)
+            ++end;
+        else
+            --begin;
+        steps.push_back(step);
+        return true;
+    }
+
+    // The letters beside one end, for every sum of 26, 28 or 30 that a run
+    // of them from the end reaches: what a new letter of 4 or 2 degrees
+    // makes a stretch of 30 or 32 with.
+    struct Beside {
+        std::uint64_t letters[3];
+        int length[3];  // 0 where no run has that sum
+    };
+
+    Beside beside(Side side) const
+    {
+        Beside b{{0, 0, 0}, {0, 0, 0}};
+        std::uint64_t letters = 0;
+        int sum = 0;
+        for (int k = 0; k < CONTEXT && k < length() && sum < LOW_STRETCH; ++k) {
+            int c = code[static_cast<size_t>(side == RIGHT ? end - 1 - k : begin + k)];
+            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
+                                    : letters * 4 + static_cast<std::uint64_t>(c);
+            sum += code_temp(c);
+            if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH) {
+                b.letters[(sum - (LOW_STRETCH - 4)) / 2] = letters;
+                b.length[(sum - (LOW_STRETCH - 4)) / 2] = k + 1;
+            }
+        }
+        return b;
+    }
+
+    // Whether put(side, letter) would succeed, from what lies beside the
+    // end: the same test without writing anything.
+    bool fits(Side side, int letter, const Beside &b) const
+    {
+        if (length() >= capacity)
+            return false;
+        int t = code_temp(letter);
+        int v[2] = {-1, -1};
+        for (int target = 0; target < 2; ++target) {
+            int need = (target == 0 ? LOW_STRETCH : HIGH_STRETCH) - t;  // 26, 28 or 30
+            if (need > LOW_STRETCH)
+                continue;
+            int n = b.length[(need - (LOW_STRETCH - 4)) / 2];
+            if (n == 0)
+                continue;
+            std::uint64_t letters = side == RIGHT ? b.letters[(need - (LOW_STRETCH - 4)) / 2] * 4 + static_cast<std::uint64_t>(letter)
+                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[(need - (LOW_STRETCH - 4)) / 2];
+            if ((v[target] = spare_row(letters, n + 1)) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    void take_back()
+    {
+        const Step &step = steps.back();
+        for (int r = 0; r < step.rows; ++r)
+            --used[static_cast<size_t>(step.row[r])];
+        if (step.side == RIGHT)
+            --end;
+        else
+            ++begin;
+        steps.pop_back();
+    }
+
+    void take_back_to(int letters)
+    {
+        while (length() > letters)
+            take_back();
+    }
+
+    std::string text() const
+    {
+        std::string s;
+        for (int i = 0; i < length(); ++i)
+            s += NUCLEOTIDES[letter(i)];
+        return s;
+    }
+};
+
+// How many letters (up to `limit`) the path can still grow on one side,
+// depth first; a look that runs out of nodes counts as reaching the limit.
+int reach(Path &path, Side side, int limit, int &nodes)
+{
+    int best = 0;
+    for (int x = 0; x < 4 && best < limit; ++x) {
+        if (--nodes < 0)
+            return limit;
+        if (path.put(side, x)) {
+            best = std::max(best, 1 + reach(path, side, limit - 1, nodes));
+            path.take_back();
+        }
+    }
+    return best;
+}
+
+int reach(Path &path, Side side, int limit)
+{
+    int nodes = LOOK_NODES;
+    return reach(path, side, limit, nodes);
+}
+
+// A repeat where the path took one way of several: where it was and the
+// ways it did not take.
+struct Fork {
+    int at;
+    int others;
+    int other[3];
+};
+
+// The next letter on one side, or -1 when none fits. An error, or a repeat
+// too short to hide the letters before it, offers a second letter that dies
+// within 16 letters. Letters that both live on mark a repeat the rows cannot
+// see across: the first in A, C, G, T order is taken, and the others are
+// noted as a fork for the path to come back to.
+int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+{
+    int fits[4], count = 0;
+    Path::Beside beside = path.beside(side);
+    for (int x = 0; x < 4; ++x)
+        if (path.fits(side, x, beside))
+            fits[count++] = x;
+    if (count <= 1)
+        return count == 0 ? -1 : fits[0];
+    int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
+    int tied[4], ties = 0, deepest = -1;
+    for (int i = 0; i < count; ++i) {
+        path.put(side, fits[i]);
+        int depth = reach(path, side, limit);
+        path.take_back();
+        if (depth > deepest) {
+            deepest = depth;
+            ties = 0;
+        }
+        if (depth == deepest)
+            tied[ties++] = fits[i];
+    }
+    if (ties > 1 && forks != nullptr) {
+        Fork fork{path.length(), ties - 1, {-1, -1, -1}};
+        std::copy(tied + 1, tied + ties, fork.other);
+        forks->push_back(fork);
+    }
+    return tied[0];
+}
+
+// Grows one side until no letter fits or the path is full, noting its forks
+// when asked; returns the letters added.
+int grow(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+{
+    int added = 0;
+    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, forks)) >= 0 &&
+                path.put(side, x);)
+        ++added;
+    return added;
+}
+
+// Puts a vertex's row letter by letter; false when one of its own stretches
+// is not a spare row (the letters put stay, for the caller to take back).
+bool plant(Path &path, const OligoRow *joined, int vertex)
+{
+    const char *row = joined[path.spectrum->row[static_cast<size_t>(vertex)]];
+    for (int i = 0, n = oligo_length(row); i < n; ++i)
+        if (!path.put(RIGHT, letter_code(row[i])))
+            return false;
+    return true;
+}
+
+// Whether the path grows 16 letters on both sides of what it holds, or
+// together as far as its capacity allows: a row of the chain does, an error
+// almost never.
+bool reaches_both_ways(Path &path)
+{
+    int room = path.capacity - path.length();
+    int limit = std::min(LOOK_AHEAD, room);
+    return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
+}
+
+// The first vertex at or after `from`, in table order, that the path can be
+// planted with and grows both ways from; -1 when there is none. The path is
+// left holding it.
+int plant_seed(Path &path, const OligoRow *joined, int from)
+{
+    for (int v = from; v < static_cast<int>(path.spectrum->copies.size()); ++v) {
+        if (path.used[static_cast<size_t>(v)] < path.spectrum->copies[static_cast<size_t>(v)] &&
+            plant(path, joined, v) && reaches_both_ways(path))
+            return v;
+        path.take_back_to(0);
+    }
+    return -1;
+}
+
+// Letters a start's walk takes before it is judged: enough that a letter put
+// before them closes all its stretches within them.
+constexpr int JUDGED_LETTERS = 2 * LOOK_AHEAD;
+
+// How unlike the chain's first letters `start` is; 0 for the chain's own. A
+// row inside the chain still has letters before it. An error that runs into
+// the chain has none, but the chain's letters after it do: without the
+// error's first letter, another letter goes before them and the path from
+// there reaches further left, back to where the chain begins. An error that
+// runs in at the chain's second letter scores as the chain's own first row
+// does (1 each), and no table could tell the two apart. `scratch` is empty
+// on entry and on return.
+int start_score(Path &scratch, const std::string &start)
+{
+    constexpr int NOT_A_START = 4 * LOOK_AHEAD;
+    bool planted = true;
+    for (size_t i = 0; i < start.size() && planted; ++i)
+        planted = scratch.put(RIGHT, letter_code(start[i]));
+    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT)) >= 0;)
+        scratch.put(RIGHT, x);
+    int room = scratch.capacity - scratch.length();
+    int before = planted ? reach(scratch, LEFT, std::min(LOOK_AHEAD, room)) : 0;
+    std::string walked = scratch.text();
+    scratch.take_back_to(0);
+    if (!planted || walked.empty())
+        return NOT_A_START;
+
+    for (size_t i = 1; i < walked.size() && scratch.put(RIGHT, letter_code(walked[i])); ++i) {
+    }
+    int instead = 0;
+    for (int z = 0; z < 4; ++z)
+        if (NUCLEOTIDES[z] != walked[0] && scratch.put(LEFT, z)) {
+            room = scratch.capacity - scratch.length();
+            instead = std::max(instead, 1 + reach(scratch, LEFT, std::min(LOOK_AHEAD, room)));
+            scratch.take_back();
+        }
+    scratch.take_back_to(0);
+    return (before > 0 ? LOOK_AHEAD + before : 0) + instead;
+}
+
+// The row most like the chain's first of those from which the path grows 16
+// letters to the right (or to the chain's length) but not 16 to the left:
+// the chain's first few rows and the errors that run into it. The first in
+// table order of equal ones; empty when there is none.
+std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &scratch)
+{
+    std::string best;
+    int best_score = 0;
+    for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+        bool start = plant(scratch, joined, v);
+        if (start) {
+            int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
+            start = reach(scratch, RIGHT, limit) == limit && (limit == 0 || reach(scratch, LEFT, limit) < limit);
+        }
+        std::string row = scratch.text();
+        scratch.take_back_to(0);
+        int score = start ? start_score(scratch, row) : 0;
+        if (start && (best.empty() || score < best_score)) {
+            best = row;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+// Where the chain starts. Usually the path from any seed grows left to it:
+// an error that runs into the chain offers a letter beside the chain's and
+// the look ahead kills it. But a repeat can send the walk round to letters it
+// has already used, where it stops inside the chain; so where it stops is
+// kept only when it looks like the chain's start, and otherwise every row
+// that could start the chain is judged.
+std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+{
+    Path path(spectrum, chain_length);
+    if (plant_seed(path, joined, 0) < 0)
+        return std::string();
+    grow(path, LEFT);
+    std::string start = path.text().substr(0, ROW_WIDTH);
+    path.take_back_to(0);
+    if (start_score(path, start) <= 1)
+        return start;
+    return first_row(spectrum, joined, path);
+}
+
+// A path that stops short of the known length took a wrong way out of some
+// repeat. Each fork in turn, from the first, is taken the other way and the
+// path grown again from there; the first longer path is kept, with its own
+// forks after that one, and the search goes on from the next fork until the
+// path has the known length or the budget is spent.
+void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
+{
+    if (forks.size() > MOST_FORKS_RETAKEN)
+        return;
+    std::string best = path.text();
+    for (size_t f = 0; f < forks.size() && path.length() < path.capacity && budget > 0; ++f) {
+        Fork fork = forks[f];
+        for (int i = 0; i < fork.others && budget > 0; ++i) {
+            path.take_back_to(fork.at);
+            std::vector<Fork> later;
+            if (path.put(RIGHT, fork.other[i]))
+                grow(path, RIGHT, &later);
+            budget -= 2L * (path.length() - fork.at);  // grown, then perhaps grown back
+            if (path.length() > static_cast<int>(best.size())) {
+                best = path.text();
+                forks.resize(f + 1);
+                forks.insert(forks.end(), later.begin(), later.end());
+                break;
+            }
+            path.take_back_to(fork.at);
+            for (size_t k = static_cast<size_t>(fork.at); k < best.size(); ++k)
+                path.put(RIGHT, letter_code(best[k]));
+        }
+    }
+}
+
+// The path from the chain's first letters to the right, then to the left in
+// case those were not the first; then whatever rows it left over, in pieces
+// grown from the next seeds in table order.
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+{
+    std::string start = first_letters(spectrum, joined, chain_length);
+    Path path(spectrum, chain_length);
+    for (char c : start)
+        if (!path.put(RIGHT, letter_code(c)))
+            break;
+    std::vector<Fork> forks;
+    grow(path, RIGHT, &forks);
+    take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
+    grow(path, LEFT);
+    std::string chain = path.text();
+
+    // What is still missing lies in pieces the path never reached. They
+    // follow it in the order found, which the alignment of a rebuild with its
+    // chain can still partly match, as random letters cannot.
+    Path piece(spectrum, chain_length);
+    piece.used = path.used;
+    for (int v = 0; static_cast<int>(chain.size()) < chain_length; ++v) {
+        piece.capacity = chain_length - static_cast<int>(chain.size());
+        if ((v = plant_seed(piece, joined, v)) < 0)
+            break;
+        grow(piece, RIGHT);
+        grow(piece, LEFT);
+        chain += piece.text();
+        piece.steps.clear();  // its rows stay used
+        piece.begin = piece.end = chain_length + 1;
+    }
+    return chain;
+}
+
+}  // namespace
+
+std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+{
+    if (chain_length <= 0)
+        return std::string();
+    chain_length = std::min(chain_length, CHAIN_CAPACITY);
+    random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
+    std::string chain = longest_path(read_spectrum(joined, rows), joined, chain_length);
+    while (static_cast<int>(chain.size()) < chain_length)
+        chain += NUCLEOTIDES[random_next() % 4];
+    return chain;
+}

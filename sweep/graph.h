@@ -1,0 +1,84 @@
+// Reconstruction of a chain from its joined table as a path through the
+// graph of the table's oligonucleotides, using the chain's known length.
+//
+// What the table holds. An oligo of 30 C is the longest run from its start
+// whose temperature does not pass 30, kept when it is exactly 30; so every
+// stretch of the chain whose temperature is exactly 30 is a row, and every
+// stretch of exactly 32 is a row of the 32 C library, one row per start.
+// Nothing else of the chain is there, and nothing of it is missing: every
+// letter ends a stretch of 30 or 32 (going back from a letter the sum climbs
+// by 2 or 4 and cannot step over both), so a chain is fixed by its spectrum
+// up to its repeats. Positive errors are extra rows of the same temperatures.
+//
+// The graph. Vertices are the distinct rows, each with the number of times
+// it occurs in the table; an arc joins two rows that start one letter apart
+// in some chain whose every 30 and 32 stretch is a row. The graph is walked
+// letter by letter rather than built: putting letter x after the path is
+// allowed when the stretches of exactly 30 and of exactly 32 that end at x
+// are rows not yet used up, and each is then used once. Putting a letter
+// before the path is the same with the stretches that begin at it. The path
+// thus never uses a row more often than the table holds it, which keeps it
+// out of loops and off a repeat's second copy once the first is spent.
+//
+// Cleaning. A positive error is 8 to 16 random letters; almost never can a
+// letter be put after it or before it, so errors are isolated vertices and
+// drop out of the search on their own. Where an error offers a second letter
+// beside the chain's, a depth-first look 16 letters ahead kills it: within
+// 16 letters every stretch the letter closes starts after the error.
+//
+// The path. It starts at the chain's first row. From the first row in table
+// order that reaches 16 letters both ways (a row of the chain: errors do
+// not) the path grows left until no letter fits; where it stops is taken as
+// the start when it looks like one: nothing fits before it, and without its
+// first letter nothing else fits before the rest (an error that runs into
+// the chain has the chain's own letters before its second). A repeat can
+// send that walk round to letters it has already used, so when the place
+// does not look like a start, every row from which the path reaches 16
+// letters right but not left is judged the same way and the likeliest taken.
+// From the start the path grows right until no letter fits or it has the
+// known length, then left in case the start was not the chain's first.
+// Pieces of the chain it never reached follow it, each grown both ways from
+// the next row in table order that reaches 16 letters both ways, and random
+// letters fill up to the known length.
+//
+// Repeats. A letter that outlives the look ahead beside another marks a
+// repeat at least as long as the stretches that cross it (often only 9 to 12
+// letters, when they are rich in C and G): a fork. The first letter in A, C,
+// G, T order is taken and the fork noted. Of the two ways out of a repeat's
+// first copy only the one into the letters between the copies comes back
+// through the second copy; the other runs on from the second copy and stops
+// short, leaving the letters between unused. So a path that stops short of
+// the known length takes its forks the other way, one at a time from the
+// first, grows again from there, and keeps the first longer path, until it
+// has the known length. Past 16 forks that no longer helps (the repeats
+// interleave too much) and is not tried. Where repeats interleave (A R1 B R2
+// C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
+// rows, no table can tell them apart, and either may come out. A random
+// chain of 5000 letters has some 40 to 70 repeats that the stretches cannot
+// see across, interleaved in over a thousand pairs, so its rebuild is mostly
+// right pieces in one of very many orders that fit the table equally well.
+//
+// Randomness. Only the letters that fill up to the known length are drawn,
+// from the project's generator, seeded once with
+// seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
+// draw from (its own time, +30, +32, + the repetition and small retries).
+// The call reseeds this thread's generator and keeps no state of its own, so
+// it may run on several threads at once and gives the same result for the
+// same table and time.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "oligo.h"
+
+// Added to the table's time to seed the draws of the rebuild: about 32 years,
+// and odd, so that tables spaced a round number of seconds apart do not land
+// on one another's seeds either.
+constexpr std::time_t GRAPH_SEED_OFFSET = 1013904223;
+
+// Rebuilds a chain of `chain_length` letters (a longer length than a chain
+// buffer's 5000 is taken as 5000) from the first `rows` rows of `joined` (a
+// row with an empty mark first ends them early).
+// Returns the letters; an empty string when chain_length is 0 or less.
+std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);

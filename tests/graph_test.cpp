@@ -1,0 +1,238 @@
+// The rebuild by graph on tables made from known chains: chains their rows
+// fix, the same with positive errors, repeats, tiny and empty tables, and
+// calls from several threads.
+#include "graph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clock.h"
+#include "clock.h"
+#include "errors.h"
+#include "library.h"
+#include "random.h"
+
+namespace {
+
+constexpr std::time_t TIME = 1700000000;
+
+std::string random_letters(unsigned seed, int length)
+{
+    random_seed(seed);
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += NUCLEOTIDES[random_next() % 4];
+    return s;
+}
+
+// The rows both libraries cut from a chain, in start order, 30 C first.
+std::vector<std::string> rows_of(const std::string &chain)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
+    std::memcpy(letters.get(), chain.data(), chain.size());
+    std::vector<std::string> rows;
+    for (int target : {TARGET_LOW, TARGET_HIGH}) {
+        int n = build_library(target, static_cast<int>(chain.size()), letters.get(), library.get());
+        for (int r = 0; r < n; ++r)
+            rows.emplace_back(library[r], static_cast<size_t>(oligo_length(library[r])));
+    }
+    return rows;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// `count` random oligos of each temperature, as the error stage makes them
+// at time t.
+std::vector<std::string> random_errors(int count, std::time_t t)
+{
+    std::unique_ptr<OligoRow[]> table(new OligoRow[TABLE_ROWS]());
+    std::vector<std::string> rows;
+    clock_fix(t);
+    for (int target : {TARGET_LOW, TARGET_HIGH}) {
+        std::memset(table.get(), EMPTY_MARK, sizeof(OligoRow) * TABLE_ROWS);
+        generate_errors(count, target, table.get());
+        for (int r = 0; r < count; ++r)
+            rows.emplace_back(table[r], static_cast<size_t>(oligo_length(table[r])));
+    }
+    clock_fix(-1);
+    return rows;
+}
+
+// A joined table of 20000 rows: `first` rows, then `then`, the rest empty.
+struct Table {
+    std::unique_ptr<OligoRow[]> rows{new OligoRow[JOINED_ROWS]()};
+    int count = 0;
+
+    Table(const std::vector<std::string> &first, const std::vector<std::string> &then = {})
+    {
+        for (const auto *part : {&first, &then})
+            for (const std::string &row : *part)
+                std::memcpy(rows[count++], row.data(), std::min(row.size(), static_cast<size_t>(ROW_WIDTH)));
+    }
+};
+
+std::string rebuild(const Table &table, int length, std::time_t t = TIME)
+{
+    return rebuild_by_graph(table.rows.get(), table.count, length, t);
+}
+
+// An error that runs into the chain: another letter before a stretch of the
+// chain, as long as makes 30 C, so that the chain's letters follow it.
+std::string error_running_into(const std::string &chain, size_t at)
+{
+    std::string error(1, chain[at - 1] == 'A' ? 'T' : 'A');
+    for (size_t i = at; oligo_temp(std::string(error + std::string(ROW_WIDTH, '\0')).c_str()) < TARGET_LOW; ++i)
+        error += chain[i];
+    return error;
+}
+
+TEST(RebuildByGraph, ChainsTheirRowsFixAreRebuiltExactly)
+{
+    // One row, and nothing but the row, makes the shortest chain.
+    for (std::string chain : {std::string("CCCCCCCA"), random_letters(40, 40), random_letters(200, 200),
+                              random_letters(600, 600)}) {
+        SCOPED_TRACE(chain);
+        EXPECT_EQ(rebuild(Table(rows_of(chain)), static_cast<int>(chain.size())), chain);
+    }
+}
+
+TEST(RebuildByGraph, PositiveErrorsAreLeftOut)
+{
+    std::string chain = random_letters(7, 600);
+    std::vector<std::string> errors = random_errors(540, TIME);
+    // Errors that run into the chain look like its first row from the left.
+    // (One that runs in at the second letter is exactly as like it, so no
+    // table could tell which of the two starts the chain.)
+    for (size_t at : {2, 3, 30, 300})
+        errors.insert(errors.begin(), error_running_into(chain, at));
+    struct Case {
+        const char *name;
+        Table table;
+    } cases[] = {
+        {"no errors", Table(rows_of(chain))},
+        {"errors first", Table(errors, rows_of(chain))},
+        {"errors last", Table(rows_of(chain), errors)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rebuild(c.table, 600), chain);
+    }
+}
+
+// The copies of a repeat near each other and far apart; both ways out of the
+// first copy look alike for 16 letters, and only the way between the copies
+// covers the chain.
+TEST(RebuildByGraph, RepeatLongerThanAnOligoIsWalkedThroughBothCopies)
+{
+    std::string repeat = random_letters(11, 24);
+    for (int between : {150, 700})
+        for (unsigned seed : {12u, 15u, 18u}) {
+            std::string chain = random_letters(seed, 150) + repeat + random_letters(seed + 1, between) + repeat +
+                                random_letters(seed + 2, 150);
+            for (int errors : {0, 300}) {
+                SCOPED_TRACE(testing::Message() << between << " between, seed " << seed << ", errors " << errors);
+                Table table(random_errors(errors, TIME), rows_of(chain));
+                EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
+            }
+        }
+}
+
+// Two repeats that interleave let their middles swap without changing a row:
+// either order is a right answer, any other is not.
+TEST(RebuildByGraph, InterleavedRepeatsGiveAChainWithTheSameRows)
+{
+    std::string r1 = random_letters(21, 20), r2 = random_letters(22, 20);
+    std::string chain = random_letters(23, 100) + r1 + random_letters(24, 100) + r2 + random_letters(25, 100) + r1 +
+                        random_letters(26, 100) + r2 + random_letters(27, 100);
+    std::string rebuilt = rebuild(Table(random_errors(250, TIME), rows_of(chain)), static_cast<int>(chain.size()));
+    EXPECT_EQ(rebuilt.size(), chain.size());
+    EXPECT_EQ(sorted(rows_of(rebuilt)), sorted(rows_of(chain)));
+}
+
+// Whatever the table lacks, the result has the asked length, in letters.
+TEST(RebuildByGraph, TinyEmptyAndForeignTablesGiveTheAskedLength)
+{
+    std::string chain = random_letters(31, 300);
+    struct Case {
+        const char *name;
+        Table table;
+        int length;
+        size_t expected;
+    } cases[] = {
+        {"no rows", Table({}), 50, 50},
+        {"only errors", Table(random_errors(20, TIME)), 120, 120},
+        {"length shorter than any row", Table(rows_of(chain)), 5, 5},
+        {"length beyond a chain buffer", Table(rows_of(chain)), CHAIN_CAPACITY + 7, CHAIN_CAPACITY},
+        {"rows of other temperatures and letters", Table({"ACGTNACGTACG", "AAAA", "GGGGGGGGGG"}), 30, 30},
+        {"no length", Table(rows_of(chain)), 0, 0},
+        {"negative length", Table(rows_of(chain)), -3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rebuilt = rebuild(c.table, c.length);
+        EXPECT_EQ(rebuilt.size(), c.expected);
+        EXPECT_EQ(rebuilt.find_first_not_of("ACGT"), std::string::npos);
+    }
+}
+
+TEST(RebuildByGraph, RowsCountEndsTheTableBeforeItsEmptyRow)
+{
+    std::string chain = random_letters(41, 200);
+    Table table(rows_of(chain));
+    // Only the first row: the rest of the chain is not there to rebuild.
+    EXPECT_NE(rebuild_by_graph(table.rows.get(), 1, 200, TIME), chain);
+    EXPECT_EQ(rebuild_by_graph(table.rows.get(), table.count, 200, TIME), chain);
+}
+
+// The letters filled in for a piece the table lacks come from the seed time
+// alone, not from whatever the generator was doing before the call.
+TEST(RebuildByGraph, SameTableAndTimeGiveTheSameChain)
+{
+    std::string chain = random_letters(51, 400);
+    std::vector<std::string> rows = rows_of(chain);
+    rows.resize(rows.size() / 2);  // half the rows: the rest is filled in
+    Table table(random_errors(100, TIME), rows);
+    random_seed(1);
+    std::string first = rebuild(table, 400);
+    random_seed(2);
+    EXPECT_EQ(rebuild(table, 400), first);
+    EXPECT_NE(rebuild(table, 400, TIME + 1), first);
+}
+
+TEST(RebuildByGraph, ThreadsAtOnceGiveWhatOneThreadGives)
+{
+    std::string r = random_letters(61, 20);
+    std::string chain = random_letters(62, 300) + r + random_letters(63, 300) + r + random_letters(64, 300);
+    std::vector<std::string> rows = rows_of(chain);
+    rows.resize(rows.size() * 3 / 4);
+    Table table(random_errors(400, TIME), rows);
+    int length = static_cast<int>(chain.size());
+    std::string alone = rebuild(table, length);
+
+    constexpr int THREADS = 4;
+    std::string results[THREADS];
+    std::vector<std::thread> threads;
+    for (int k = 0; k < THREADS; ++k)
+        threads.emplace_back([&, k] {
+            random_seed(static_cast<unsigned>(k));
+            for (int i = 0; i < 3; ++i)
+                results[k] = rebuild(table, length);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::string &result : results)
+        EXPECT_EQ(result, alone);
+}
+
+}  // namespace
