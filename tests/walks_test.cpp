@@ -26,14 +26,7 @@ struct Buffer {
         std::memset(bytes.data(), fill, CHAIN_CAPACITY);
     }
     char *data() { return bytes.data(); }
-    // The letters up to the first empty mark, at most 5000.
-    std::string text() const
-    {
-        size_t n = 0;
-        while (n < CHAIN_CAPACITY && bytes[n] != EMPTY_MARK)
-            ++n;
-        return std::string(bytes.data(), n);
-    }
+    std::string text() const { return std::string(bytes.data(), static_cast<size_t>(buffer_letters(bytes.data()))); }
     bool empty_after(size_t from) const
     {
         for (size_t i = from; i < CHAIN_CAPACITY; ++i)
