@@ -9,6 +9,7 @@
 
 #include "chain_reader.h"
 #include "chainsmith.h"
+#include "gen_clock.h"
 #include "gen_random.h"
 #include "oligo.h"
 #include "program_runner.h"
@@ -188,7 +189,7 @@ TEST(GenerateChain, DrawsLettersAndClearsTheRest)
 {
     // A guard past the 1000 characters shows any write beyond the buffer.
     std::vector<char> buffer(GEN_CHAIN_ROOM + 16, 'x');
-    chainsmith_fix_clock(77);
+    gen_clock_fix(77);
 
     EXPECT_EQ(generate_chain(10, buffer.data()), 0);
     std::string ten(buffer.data(), 10);
@@ -205,7 +206,7 @@ TEST(GenerateChain, DrawsLettersAndClearsTheRest)
     EXPECT_TRUE(all_nucleotides(std::string(buffer.data(), GEN_CHAIN_ROOM)));
     EXPECT_EQ(std::string(buffer.data() + GEN_CHAIN_ROOM, 16), std::string(16, 'x'));
 
-    chainsmith_fix_clock(-1);
+    gen_clock_fix(-1);
 }
 
 // ---- round trip into hybridex ----
