@@ -10,7 +10,6 @@
 #include "chain_reader.h"
 #include "chainsmith.h"
 #include "gen_clock.h"
-#include "gen_random.h"
 #include "oligo.h"
 #include "program_runner.h"
 
@@ -22,15 +21,19 @@ const std::string PROMPTS =
     "Set filename for the DNA chain: ";
 const std::string HEADER = "Generated DNA chain: \n";
 
-// The letters a run with the clock fixed at `seconds` draws: the generator is
-// seeded with the time and each letter is "ACGT"[rand() % 4].
-std::string expected_chain(unsigned seconds, int length)
+// The chain file of 1000 letters chainsmith writes at 1000 seconds. By hand:
+// srand(1000) then rand() gives 766020790, 1182770779, 1333893513, so the
+// letters "ACGT"[rand() % 4] begin G T C.
+std::string chain_file_at_1000()
 {
-    gen_random_seed(seconds);
-    std::string letters;
-    for (int i = 0; i < length; ++i)
-        letters += "ACGT"[gen_random_next() % 4];
-    return letters;
+    return read_file(std::string(TEST_DATA_DIR) + "/chainsmith_1000_at_1000.txt");
+}
+
+// The first `length` letters drawn at 1000 seconds: a shorter chain is the
+// same draw cut short.
+std::string letters_at_1000(int length)
+{
+    return chain_file_at_1000().substr(HEADER.size(), static_cast<size_t>(length));
 }
 
 std::string saved_output(const std::string &letters)
@@ -81,7 +84,7 @@ TEST_P(ChainsmithAccepts, ShowsAndSavesTheChain)
     write_file(dir.file("chain.txt"), "an older chain that must be replaced\n");
     ProgramRun run = run_chainsmith_at("1000", c.input, dir);
 
-    std::string letters = expected_chain(1000, c.length);
+    std::string letters = letters_at_1000(c.length);
     EXPECT_EQ(run.out, saved_output(letters));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file(c.file)), HEADER + letters + "\n\n");
@@ -166,7 +169,7 @@ TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
         GTEST_SKIP() << "no /dev/full here";
     ScratchDir dir;
     ProgramRun run = run_chainsmith_at("1000", "5\n/dev/full\n", dir);
-    EXPECT_EQ(run.out, PROMPTS + "Generated:\n\n" + expected_chain(1000, 5) + "\n\nError during writing the file!\n");
+    EXPECT_EQ(run.out, PROMPTS + "Generated:\n\n" + letters_at_1000(5) + "\n\nError during writing the file!\n");
     EXPECT_EQ(run.status, 255);
 }
 
@@ -182,18 +185,19 @@ TEST(ChainsmithChain, SameSecondSameChainOtherSecondOtherChain)
     std::string first = chain_at("1700000000");
     EXPECT_EQ(chain_at("1700000000"), first);
     EXPECT_NE(chain_at("1700000001"), first);
-    EXPECT_EQ(first, HEADER + expected_chain(1700000000u, 1000) + "\n\n");
+    EXPECT_EQ(chain_at("1000"), chain_file_at_1000());
+    EXPECT_EQ(chain_file_at_1000().substr(HEADER.size(), 12), "GTCGACTGATGT");
 }
 
 TEST(GenerateChain, DrawsLettersAndClearsTheRest)
 {
     // A guard past the 1000 characters shows any write beyond the buffer.
     std::vector<char> buffer(GEN_CHAIN_ROOM + 16, 'x');
-    gen_clock_fix(77);
+    gen_clock_fix(1000);
 
     EXPECT_EQ(generate_chain(10, buffer.data()), 0);
     std::string ten(buffer.data(), 10);
-    EXPECT_TRUE(all_nucleotides(ten)) << ten;
+    EXPECT_EQ(ten, letters_at_1000(10));
     for (int i = 10; i < GEN_CHAIN_ROOM; ++i)
         ASSERT_EQ(buffer[i], '\0') << "position " << i;
 
@@ -215,8 +219,8 @@ TEST(ChainsmithRoundTrip, ReadChainTakesTheChainBack)
 {
     for (int length : {5, 1000}) {
         ScratchDir dir;
-        run_chainsmith_at("31337", std::to_string(length) + " chain.txt\n", dir);
-        std::string letters = expected_chain(31337, length);
+        run_chainsmith_at("1000", std::to_string(length) + " chain.txt\n", dir);
+        std::string letters = letters_at_1000(length);
 
         std::vector<char> chain(CHAIN_CAPACITY, 'x');
         ASSERT_EQ(read_chain(dir.file("chain.txt").c_str(), chain.data()), length);
