@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chain_reader.h"
+#include "console_texts.h"
 #include "oligo.h"
 #include "oligo_fixtures.h"
 #include "program_runner.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(ReadChain, TakesTheLeadingNucleotidesOfTheWordAfterTheHeader)
 {
-    const std::string header = "Generated DNA chain: \n";
+    const std::string &header = CHAIN_FILE_HEADER;
     const ChainCase cases[] = {
         {"plain", header + "ACGTTGCA\n\n", 8, "ACGTTGCA"},
         {"foreign letter ends it", header + "ACGTxACGT\n", 4, "ACGT"},

@@ -11,15 +11,10 @@
 #include "chainsmith.h"
 #include "gen_clock.h"
 #include "oligo.h"
+#include "console_texts.h"
 #include "program_runner.h"
 
 namespace {
-
-const std::string PROMPTS =
-    "\t\tDNA sequence generator\n\n"
-    "Set length of the DNA chain: "
-    "Set filename for the DNA chain: ";
-const std::string HEADER = "Generated DNA chain: \n";
 
 // The chain file of 1000 letters chainsmith writes at 1000 seconds. By hand:
 // srand(1000) then rand() gives 766020790, 1182770779, 1333893513, so the
@@ -33,12 +28,12 @@ std::string chain_file_at_1000()
 // same draw cut short.
 std::string letters_at_1000(int length)
 {
-    return chain_file_at_1000().substr(HEADER.size(), static_cast<size_t>(length));
+    return chain_file_at_1000().substr(CHAIN_FILE_HEADER.size(), static_cast<size_t>(length));
 }
 
 std::string saved_output(const std::string &letters)
 {
-    return PROMPTS + "Generated:\n\n" + letters + "\n\nFile saved.\nPress any key... ";
+    return CHAINSMITH_PROMPTS + "Generated:\n\n" + letters + "\n\nFile saved.\nPress any key... ";
 }
 
 ProgramRun run_chainsmith_at(const std::string &seconds, const std::string &input, const ScratchDir &dir)
@@ -87,7 +82,7 @@ TEST_P(ChainsmithAccepts, ShowsAndSavesTheChain)
     std::string letters = letters_at_1000(c.length);
     EXPECT_EQ(run.out, saved_output(letters));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file(c.file)), HEADER + letters + "\n\n");
+    EXPECT_EQ(read_file(dir.file(c.file)), CHAIN_FILE_HEADER + letters + "\n\n");
     EXPECT_TRUE(all_nucleotides(letters));
 }
 
@@ -125,7 +120,7 @@ TEST_P(ChainsmithRefuses, ReportsAndLeavesFilesAlone)
     write_file(dir.file("chain.txt"), old);
     ProgramRun run = run_chainsmith_at("1000", c.input, dir);
 
-    EXPECT_EQ(run.out, PROMPTS + c.message);
+    EXPECT_EQ(run.out, CHAINSMITH_PROMPTS + c.message);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(read_file(dir.file("chain.txt")), old);
     // Nothing else was created: no cut name, no name made of a spilled tail.
@@ -137,7 +132,6 @@ TEST_P(ChainsmithRefuses, ReportsAndLeavesFilesAlone)
 
 const std::string WRONG_LENGTH = "Wrong length of DNA chain !\n";
 const std::string TOO_LONG = "Filename too long (at most 999 characters)!\n";
-const std::string CANNOT_OPEN = "Error during opening the file!\n";
 // 1003 characters; cut to its room it would name cut.txt.
 const std::string OVERLONG = padded_name(999, "cut.txt") + "tail";
 
@@ -154,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"JustAboveInt", "2147483648\nchain.txt\n", WRONG_LENGTH},
                     Refused{"BareMinus", "- chain.txt\n", WRONG_LENGTH},
                     Refused{"InputEndsAtLength", "", WRONG_LENGTH},
-                    Refused{"InputEndsAtFilename", "5", CANNOT_OPEN},
-                    Refused{"InputEndsAfterLength", "5\n", CANNOT_OPEN},
+                    Refused{"InputEndsAtFilename", "5", FILE_FAILED},
+                    Refused{"InputEndsAfterLength", "5\n", FILE_FAILED},
                     Refused{"OverlongName", "5 " + OVERLONG + "\n", TOO_LONG},
                     Refused{"OverlongNameThenMore", "5 " + OVERLONG + " tail\nx\n", TOO_LONG},
                     // The length is judged first.
                     Refused{"WrongLengthAndOverlongName", "0 " + OVERLONG + "\n", WRONG_LENGTH},
-                    Refused{"MissingDirectory", "5 no/such/dir/chain.txt\n", CANNOT_OPEN}),
+                    Refused{"MissingDirectory", "5 no/such/dir/chain.txt\n", FILE_FAILED}),
     [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
 
 TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
@@ -169,7 +163,7 @@ TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
         GTEST_SKIP() << "no /dev/full here";
     ScratchDir dir;
     ProgramRun run = run_chainsmith_at("1000", "5\n/dev/full\n", dir);
-    EXPECT_EQ(run.out, PROMPTS + "Generated:\n\n" + letters_at_1000(5) + "\n\nError during writing the file!\n");
+    EXPECT_EQ(run.out, CHAINSMITH_PROMPTS + "Generated:\n\n" + letters_at_1000(5) + "\n\nError during writing the file!\n");
     EXPECT_EQ(run.status, 255);
 }
 
@@ -186,7 +180,7 @@ TEST(ChainsmithChain, SameSecondSameChainOtherSecondOtherChain)
     EXPECT_EQ(chain_at("1700000000"), first);
     EXPECT_NE(chain_at("1700000001"), first);
     EXPECT_EQ(chain_at("1000"), chain_file_at_1000());
-    EXPECT_EQ(chain_file_at_1000().substr(HEADER.size(), 12), "GTCGACTGATGT");
+    EXPECT_EQ(chain_file_at_1000().substr(CHAIN_FILE_HEADER.size(), 12), "GTCGACTGATGT");
 }
 
 TEST(GenerateChain, DrawsLettersAndClearsTheRest)
