@@ -11,6 +11,7 @@
 #include "chainsmith.h"
 #include "gen_clock.h"
 #include "oligo.h"
+#include "checked_files.h"
 #include "console_texts.h"
 #include "program_runner.h"
 
@@ -21,7 +22,7 @@ namespace {
 // letters "ACGT"[rand() % 4] begin G T C.
 std::string chain_file_at_1000()
 {
-    return read_file(std::string(TEST_DATA_DIR) + "/chainsmith_1000_at_1000.txt");
+    return golden("chainsmith_1000_at_1000.txt");
 }
 
 // The first `length` letters drawn at 1000 seconds: a shorter chain is the

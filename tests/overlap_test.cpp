@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oligo_fixtures.h"
@@ -131,48 +132,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(SEARCH_CASES),
                          [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
 
 // With every one of the 20000 rows used and none stopping the search, it ends
-// after the last row with result 0 and never reads beyond the table.
-TEST(SearchFullTable, LeftWithoutMatchReturnsZero)
-{
-    std::vector<std::string> rows(JOINED_ROWS, "TTTT");
-    auto table = make_table(rows);
-    Cell probe("ACG"), match, extension;
-    EXPECT_EQ(search_overlap(table.get(), SEARCH_LEFT, probe.c, match.c, extension.c), 0);
-    EXPECT_EQ(raw(match.c), padded(""));
-    EXPECT_EQ(raw(extension.c), padded(""));
-}
+// after the last row with result 0 and never reads beyond the table; the
+// index answers alike.
+struct FullTableCase {
+    const char *name;
+    int mode;
+    const char *probe;
+    std::vector<std::pair<int, std::string>> rows;  // rows other than TTTT
+    int result;
+    const char *match;
+    const char *extension;
+};
 
-TEST(SearchFullTable, LeftMatchInLastRow)
+TEST(SearchFullTable, EndsAfterTheLastRowWithZero)
 {
-    std::vector<std::string> rows(JOINED_ROWS, "TTTT");
-    rows.back() = "GACG";
-    auto table = make_table(rows);
-    Cell probe("ACG"), match, extension;
-    EXPECT_EQ(search_overlap(table.get(), SEARCH_LEFT, probe.c, match.c, extension.c), 1);
-    EXPECT_EQ(raw(match.c), padded("GACG"));
-    EXPECT_EQ(raw(extension.c), padded("G"));
-}
-
-TEST(SearchFullTable, RightKeepsOutputsAndReturnsZero)
-{
-    std::vector<std::string> rows(JOINED_ROWS, "TTTT");
-    rows[3] = "ACGTT";
-    rows.back() = "ACGTTT";
-    auto table = make_table(rows);
-    Cell probe("TACG"), match, extension;
-    EXPECT_EQ(search_overlap(table.get(), SEARCH_RIGHT, probe.c, match.c, extension.c), 0);
-    EXPECT_EQ(raw(extension.c), padded("TTT"));
-    EXPECT_EQ(raw(match.c), padded("ACGTTT"));
-}
-
-TEST(SearchFullTable, RightWithoutAnyRowReturnsZero)
-{
-    std::vector<std::string> rows(JOINED_ROWS, "TTTT");
-    auto table = make_table(rows);
-    Cell probe("TACG"), match, extension;
-    EXPECT_EQ(search_overlap(table.get(), SEARCH_RIGHT, probe.c, match.c, extension.c), 0);
-    EXPECT_EQ(raw(extension.c), padded(""));
-    EXPECT_EQ(raw(match.c), padded(""));
+    const int last = JOINED_ROWS - 1;
+    const FullTableCase cases[] = {
+        {"left without a match", SEARCH_LEFT, "ACG", {}, 0, "", ""},
+        {"left match in the last row", SEARCH_LEFT, "ACG", {{last, "GACG"}}, 1, "GACG", "G"},
+        {"right keeps its outputs", SEARCH_RIGHT, "TACG", {{3, "ACGTT"}, {last, "ACGTTT"}}, 0, "ACGTTT", "TTT"},
+        {"right without any row", SEARCH_RIGHT, "TACG", {}, 0, "", ""},
+    };
+    std::unique_ptr<OverlapIndex> index(new OverlapIndex());
+    for (const FullTableCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(JOINED_ROWS, "TTTT");
+        for (const auto &row : c.rows)
+            rows[static_cast<size_t>(row.first)] = row.second;
+        auto table = make_table(rows);
+        ASSERT_EQ(build_overlap_index(table.get(), index.get()), JOINED_ROWS);
+        for (const OverlapIndex *used : {static_cast<const OverlapIndex *>(nullptr),
+                                         static_cast<const OverlapIndex *>(index.get())}) {
+            SCOPED_TRACE(used ? "index" : "scan");
+            Cell probe(c.probe), match, extension;
+            EXPECT_EQ(find_overlap(table.get(), used, c.mode, probe.c, match.c, extension.c), c.result);
+            EXPECT_EQ(raw(match.c), padded(c.match));
+            EXPECT_EQ(raw(extension.c), padded(c.extension));
+        }
+    }
 }
 
 struct TrimCase {
