@@ -79,11 +79,8 @@ void sequence(benchmark::State &state, Searches searches)
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(out);
     }
-    int letters = 0;
-    while (letters < CHAIN_CAPACITY && out[letters] != EMPTY_MARK)
-        ++letters;
     state.counters["rows"] = in.rows;
-    state.counters["letters"] = letters;
+    state.counters["letters"] = buffer_letters(out);
 }
 
 void BM_sequence_scan(benchmark::State &state)

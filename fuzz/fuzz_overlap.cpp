@@ -136,9 +136,7 @@ void check_search(const OligoRow *table, const OverlapIndex *index, int mode, co
 // only empty marks.
 int walk_letters(const char *buffer)
 {
-    int n = 0;
-    while (n < CHAIN_CAPACITY && buffer[n] != EMPTY_MARK)
-        ++n;
+    int n = buffer_letters(buffer);
     for (int i = n; i < CHAIN_CAPACITY; ++i)
         FUZZ_CHECK(buffer[i] == EMPTY_MARK);
     return n;

@@ -87,14 +87,14 @@ int join_stage(WorkArea &area)
 }
 
 // The table never changes after the join, so its index is built once here.
-void index_joined_table(WorkArea &area, int search)
+void index_joined_table(WorkArea &area, int lookup)
 {
     area.search_index = nullptr;
-    if (search == SEARCH_BY_INDEX && build_overlap_index(area.joined, &area.index) != -1)
+    if (lookup == LOOKUP_BY_INDEX && build_overlap_index(area.joined, &area.index) != -1)
         area.search_index = &area.index;
 }
 
-int run(WorkArea &area, int search)
+int run(WorkArea &area, int lookup)
 {
     std::printf("\n\t\tOligonucleide library generator of %d and %d C\n\t\t\twith positive errors\n", TARGET_LOW,
                 TARGET_HIGH);
@@ -128,7 +128,7 @@ int run(WorkArea &area, int search)
     if (status == CONTINUE)
         status = join_stage(area);
     if (status == CONTINUE) {
-        index_joined_table(area, search);
+        index_joined_table(area, lookup);
         status = run_repetitions(area);
     }
     return status;
@@ -146,7 +146,7 @@ struct FreeWorkArea {
 };
 static_assert(alignof(WorkArea) <= alignof(std::max_align_t), "malloc's memory suits the work area");
 
-int run_with_work_area(int search)
+int run_with_work_area(int lookup)
 {
     void *memory = std::malloc(sizeof(WorkArea));
     if (memory == nullptr) {
@@ -155,12 +155,12 @@ int run_with_work_area(int search)
     }
     // Value-initialised: every table and buffer starts empty.
     std::unique_ptr<WorkArea, FreeWorkArea> area(new (memory) WorkArea());
-    return run(*area, search);
+    return run(*area, lookup);
 }
 
 }  // namespace
 
-int run_dialogue(int search)
+int run_dialogue(int lookup)
 {
     open_console();
     int status;
@@ -168,7 +168,7 @@ int run_dialogue(int search)
     // throwing; should anything else run out of memory, the catch still
     // makes it a message and a status.
     try {
-        status = run_with_work_area(search);
+        status = run_with_work_area(lookup);
     } catch (const std::bad_alloc &) {
         char pause = ' ';
         status = stop_run(NO_MEMORY, 1, &pause, -1);

@@ -34,6 +34,12 @@ int clear_chars(int count, char *buffer)
     return 0;
 }
 
+int buffer_letters(const char *buffer)
+{
+    const void *mark = std::memchr(buffer, EMPTY_MARK, CHAIN_CAPACITY);
+    return mark == nullptr ? CHAIN_CAPACITY : static_cast<int>(static_cast<const char *>(mark) - buffer);
+}
+
 int clear_table(int rows, int width, OligoRow *table)
 {
     if (rows > TABLE_ROWS || width > ROW_WIDTH)

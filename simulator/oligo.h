@@ -55,6 +55,10 @@ inline int oligo_length(const char *cell)
 
 int clear_chars(int count, char *buffer);
 
+// Letters of a 5000-character chain buffer: up to its first empty mark, at
+// most 5000 (a full buffer has none).
+int buffer_letters(const char *buffer);
+
 // Empties the first `width` characters of each of the first `rows` rows.
 // Refused with -1 for more than 5000 rows or a width above 16.
 int clear_table(int rows, int width, OligoRow *table);

@@ -2,16 +2,9 @@
 // is the reference behaviour: any faster lookup must give the same answers.
 #include "overlap.h"
 
-namespace {
+#include "words.h"
 
-// Empties `to` and copies the letters of `from`, skipping its first `skip`.
-void copy_letters_from(const char *from, int skip, char *to)
-{
-    clear_chars(ROW_WIDTH, to);
-    int n = oligo_length(from);
-    for (int i = skip; i < n; ++i)
-        to[i - skip] = from[i];
-}
+namespace {
 
 // A row continues the probe to the left when its letters after the first
 // agree with the probe over their common length, at least one pair of them.

@@ -52,10 +52,9 @@
 #include <cstring>
 
 #include "overlap.h"
+#include "words.h"
 
 namespace {
-
-constexpr int NO_ROW = JOINED_ROWS;
 
 inline int least(int a, int b)
 {
@@ -67,83 +66,17 @@ inline int least(int a, int b)
 constexpr int LEVEL_START[PREFIX_LETTERS + 1] = {0, 1, 5, 21, 85, 341, 1365, 5461};
 constexpr unsigned PREFIX_BITS[PREFIX_LETTERS + 1] = {0x0, 0x3, 0xF, 0x3F, 0xFF, 0x3FF, 0xFFF, 0x3FFF};
 
-// Strings are handled as two 8-byte halves, low byte first, so that making
-// and comparing them takes no branch per letter: their lengths vary from row
-// to row, and every such branch would be mispredicted.
-constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
-
-struct Halves {
-    std::uint64_t low, high;
-};
-
-inline Halves halves_of(const char *text)
+// Plainly: LEVEL_START[d] = (4^d - 1) / 3, the nodes of all shorter
+// prefixes, and PREFIX_BITS[d] = 4^d - 1, the low 2d bits.
+constexpr bool levels_as_written()
 {
-    Halves h;
-    std::memcpy(&h.low, text, sizeof h.low);
-    std::memcpy(&h.high, text + 8, sizeof h.high);
-    return h;
+    for (int d = 0; d <= PREFIX_LETTERS; ++d)
+        if (LEVEL_START[d] != ((1 << (2 * d)) - 1) / 3 || PREFIX_BITS[d] != (1u << (2 * d)) - 1)
+            return false;
+    return true;
 }
-
-// The first `letters` bytes of a half: 0 to 8, and more than 8 for all.
-inline std::uint64_t first_bytes(int letters)
-{
-    int bits = 8 * (letters < 0 ? 0 : letters > 8 ? 8 : letters);
-    return bits == 0 ? 0 : ~0ULL >> (64 - bits);
-}
-
-// The first `letters` bytes of a string, the rest cleared.
-inline Halves cut(Halves h, int letters)
-{
-    return {h.low & first_bytes(letters), h.high & first_bytes(letters - 8)};
-}
-
-inline bool same(Halves a, Halves b)
-{
-    return a.low == b.low && a.high == b.high;
-}
-
-// The code of every byte of a half, one a byte: ((b >> 1) ^ (b >> 2)) & 3
-// maps A, C, G, T to 0, 1, 2, 3.
-std::uint64_t byte_codes(std::uint64_t x)
-{
-    return ((x >> 1) ^ (x >> 2)) & (EVERY_BYTE * 3);
-}
-
-// Bytes of a half that are not the nucleotide their code stands for, nonzero
-// where they differ: the letter of code c is 'A' + 2c, plus 2 more from G on
-// and 11 more for T.
-std::uint64_t not_nucleotides(std::uint64_t x)
-{
-    std::uint64_t c = byte_codes(x);
-    std::uint64_t from_g = (c >> 1) & EVERY_BYTE;
-    return (EVERY_BYTE * 'A' + 2 * c + 2 * from_g + 11 * (from_g & c)) ^ x;
-}
-
-bool all_nucleotides(std::uint64_t x, std::uint64_t kept)
-{
-    return (not_nucleotides(x) & kept) == 0;
-}
-
-// How many bytes of a half, from the first, are nucleotide letters.
-int leading_nucleotides(std::uint64_t x)
-{
-    std::uint64_t wrong = not_nucleotides(x);
-    return wrong == 0 ? 8 : __builtin_ctzll(wrong) / 8;
-}
-
-// Codes of a string's first eight letters packed two bits each, the first
-// lowest: ((b >> 1) ^ (b >> 2)) & 3 maps A, C, G, T to 0, 1, 2, 3 in every
-// byte at once, and three folds bring the bytes' codes together. A prefix of
-// d letters is then the low 2d bits, with nothing to carry from letter to
-// letter.
-unsigned packed_codes(Halves h)
-{
-    std::uint64_t codes = byte_codes(h.low);
-    codes = (codes | (codes >> 6)) & 0x000F000F000F000FULL;
-    codes = (codes | (codes >> 12)) & 0x000000FF000000FFULL;
-    codes = (codes | (codes >> 24)) & 0xFFFFULL;
-    return static_cast<unsigned>(codes);
-}
+static_assert(levels_as_written(), "level offsets and prefix bits follow from two bits a letter");
+static_assert(LEVEL_START[PREFIX_LETTERS] + BUCKETS == PREFIX_NODES, "the last level ends the nodes");
 
 // Node place of the prefix of `depth` letters of the packed letters.
 int place_of(unsigned packed, int depth)
@@ -165,6 +98,12 @@ void clear_nodes(OverlapIndex *index)
 }
 
 constexpr unsigned HELD_STOPPED = 0x80000000u;
+
+// A held score is (length << 16) | (0xFFFF - row): every row number fits the
+// low 16 bits, and the longest length stays below the stopped bit, so that
+// scores compare as the longer row first, then the earlier one.
+static_assert(JOINED_ROWS - 1 <= 0xFFFF, "row numbers fit 16 bits of a held score");
+static_assert((static_cast<unsigned>(ROW_WIDTH) << 16) < HELD_STOPPED, "lengths stay below the stopped bit");
 
 unsigned held_score(int row, int length)
 {
@@ -256,8 +195,7 @@ void add_long(Buckets *buckets, int bucket, Halves text, int length, int row)
             return;
     int e = buckets->used++;
     LongString &s = buckets->entry[e];
-    std::memcpy(s.text, &text.low, sizeof text.low);
-    std::memcpy(s.text + 8, &text.high, sizeof text.high);
+    store_halves(text, s.text);
     s.length = length;
     s.row = row;
     s.next = -1;
@@ -266,21 +204,6 @@ void add_long(Buckets *buckets, int bucket, Halves text, int length, int row)
     else
         buckets->entry[buckets->last[bucket]].next = e;
     buckets->last[bucket] = e;
-}
-
-// Empties `to` and copies the letters of `from`, skipping its first `skip`
-// (0 to 15), as the scan writes its outputs.
-void copy_letters_from(const char *from, int skip, char *to)
-{
-    Halves h = cut(halves_of(from), oligo_length(from));
-    if (skip >= 8) {
-        h = {h.high, 0};
-        skip -= 8;
-    }
-    if (skip > 0)
-        h = {(h.low >> (8 * skip)) | (h.high << (64 - 8 * skip)), h.high >> (8 * skip)};
-    std::memcpy(to, &h.low, sizeof h.low);
-    std::memcpy(to + 8, &h.high, sizeof h.high);
 }
 
 // What the scan returns when it runs out of rows: -1 at an empty row, 0 when
@@ -408,8 +331,7 @@ int build_overlap_index(const OligoRow *table, OverlapIndex *index)
         if (length > PREFIX_LETTERS)
             add_long(&index->right_long, bucket_of(packed), text, length, rows);
         if (length - 1 > PREFIX_LETTERS)
-            add_long(&index->left_long, bucket_of(packed >> 2), {(text.low >> 8) | (text.high << 56), text.high >> 8},
-                     length - 1, rows);
+            add_long(&index->left_long, bucket_of(packed >> 2), shifted_down(text, 1), length - 1, rows);
     }
     index->rows = rows;
     index->built = 1;

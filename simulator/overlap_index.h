@@ -8,12 +8,16 @@
 
 constexpr int PREFIX_LETTERS = 7;
 // Nodes for every prefix of 0..7 letters, level by level: the node of the
-// prefix with code c (two bits a letter, the first highest) and d letters is
-// at (4^d - 1) / 3 + c.
+// prefix with code c (two bits a letter, the first lowest, as packed_codes
+// gives them) and d letters is at (4^d - 1) / 3 + c.
 constexpr int PREFIX_NODES = ((1 << (2 * (PREFIX_LETTERS + 1))) - 1) / 3;
 constexpr int BUCKETS = 1 << (2 * PREFIX_LETTERS);  // prefixes of exactly 7 letters
+// The left search's prefix starts at a row's second letter: eight letters'
+// codes, which packed_codes holds in 16 bits, cover both searches' seven.
+static_assert(PREFIX_LETTERS + 1 <= 8, "a row's packed codes cover its seven letters after the first");
 
 // The row index JOINED_ROWS means no row.
+constexpr int NO_ROW = JOINED_ROWS;
 struct LeftNode {
     int ends;   // first row whose letters after the first are exactly this prefix
     int below;  // first row whose letters after the first begin with it

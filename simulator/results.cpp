@@ -247,33 +247,41 @@ bool save_chain(WorkArea &area, ResultsText &text, std::FILE *file)
     return append_text(file, text.entry, format_chain(area, text.entry));
 }
 
+// A run that failed: its message and pause, then the results file closed
+// when it was opened (what could be kept of it is flushed already).
+int abandon_results(const char *message, int status, WorkArea &area, std::FILE *file)
+{
+    int ended = stop_run(message, 1, &area.pause, status);
+    if (file != nullptr)
+        std::fclose(file);
+    return ended;
+}
+
 // The repetitions and the chain read, with the results file opened for
 // appending at the first entry and kept open to the end: every entry is
 // flushed as it is written, so a failure shows at the entry it belongs to,
-// and the entries written stay when a later one fails. *file is the results
-// file once opened, for the caller to close.
-int save_results(WorkArea &area, ResultsText &text, std::FILE **file)
+// and the entries written stay when a later one fails.
+int save_results(WorkArea &area, ResultsText &text)
 {
+    std::FILE *file = nullptr;
     for (area.repetition = 0; area.repetition < area.repetitions; ++area.repetition) {
         clear_chars(CHAIN_CAPACITY, area.sequenced);
         if (sequence_once(area.repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
                           &area.walk_states) == -1)
-            return stop_run("Error during sequencing DNA !\nProgram aborted.\n", 1, &area.pause, 0);
+            return abandon_results("Error during sequencing DNA !\nProgram aborted.\n", 0, area, file);
         area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
         std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);
-        if (*file == nullptr)
-            *file = open_results(text.stream_buffer);
-        if (*file == nullptr || !save_entry(area, text, *file))
-            return stop_run(FILE_FAILED, 1, &area.pause, -1);
+        if (file == nullptr)
+            file = open_results(text.stream_buffer);
+        if (file == nullptr || !save_entry(area, text, file))
+            return abandon_results(FILE_FAILED, -1, area, file);
     }
 
     pause_reads(2, &area.pause);
     std::printf("Saving results...\n");
-    if (!save_chain(area, text, *file))
-        return stop_run(FILE_FAILED, 1, &area.pause, -1);
-    bool closed = close_results(*file);
-    *file = nullptr;
-    if (!closed)
+    if (!save_chain(area, text, file))
+        return abandon_results(FILE_FAILED, -1, area, file);
+    if (!close_results(file))
         return stop_run(FILE_FAILED, 1, &area.pause, -1);
     std::printf("\nPress any key... ");
     pause_read(&area.pause);
@@ -289,12 +297,9 @@ int run_repetitions(WorkArea &area)
         return stop_run(FILE_FAILED, 1, &area.pause, -1);
 
     ResultsText text;
-    std::FILE *file = nullptr;
     EndingSignals saved;
     catch_ending_signals(&saved);
-    int status = save_results(area, text, &file);
-    if (file != nullptr)
-        std::fclose(file);  // a failed run: what could be kept is flushed already
+    int status = save_results(area, text);
     release_ending_signals(&saved);
     return status;
 }

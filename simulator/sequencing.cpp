@@ -61,7 +61,7 @@ int sequence_once(int repetition, int n, const OligoRow *joined, char *out, cons
     // needed for the room they leave.
     char left[CHAIN_CAPACITY], right[CHAIN_CAPACITY];
     walk_left(0, seed, joined, left, index, states);
-    int room = CHAIN_CAPACITY - walk_length(left) - oligo_length(seed);
+    int room = CHAIN_CAPACITY - buffer_letters(left) - oligo_length(seed);
     walk_right_letters(room, seed, joined, right, index, states);
     assemble(seed, left, right, out);
     return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "overlap.h"
+#include "words.h"
 
 constexpr int MAX_STEPS = 5000;
 
@@ -22,15 +23,7 @@ int append_oligo(int position, const char *cell, char *buffer)
     return position;
 }
 
-int walk_length(const char *buffer)
-{
-    const void *mark = std::memchr(buffer, EMPTY_MARK, CHAIN_CAPACITY);
-    return mark == nullptr ? CHAIN_CAPACITY : static_cast<int>(static_cast<const char *>(mark) - buffer);
-}
-
 namespace {
-
-constexpr int NO_ROW = JOINED_ROWS;  // what the index gives for no row
 
 // Every walk starts from a copy of the seed, empty cells and an empty buffer.
 // Returns false for a start position outside the buffer.
@@ -109,10 +102,9 @@ void answer_right(const OligoRow *table, const OverlapIndex *index, const char *
     clear_chars(ROW_WIDTH, state->letters);
     state->length = 0;
     if (held != NO_ROW) {
-        int from = oligo_length(trimmed);
-        int to = oligo_length(table[held]);
-        for (int i = from; i < to; ++i)
-            state->letters[state->length++] = table[held][i];
+        // The held row extends the trimmed probe, so it is the longer.
+        copy_letters_from(table[held], oligo_length(trimmed), state->letters);
+        state->length = oligo_length(table[held]) - oligo_length(trimmed);
     }
     if (equal != NO_ROW)
         state->next = oligo_length(table[equal]) > 1 ? 2 * equal + 1 : STATE_END;
@@ -267,12 +259,12 @@ int walk_right_letters(int wanted, const char *seed, const OligoRow *table, char
     WalkStates *ready = ready_walk_states(index, states);
     if (ready == nullptr) {
         walk_right(0, seed, table, buffer, index);
-        return walk_length(buffer);
+        return buffer_letters(buffer);
     }
     clear_chars(CHAIN_CAPACITY, buffer);
     if (wanted > 0)
         follow_right_walk(0, wanted, seed, table, buffer, index, ready);
-    return walk_length(buffer);
+    return buffer_letters(buffer);
 }
 
 bool row_walks_left(int row, const OligoRow *table, const OverlapIndex *index, WalkStates *states)
@@ -310,10 +302,10 @@ void copy_reversed(int n, const char *from, char *out)
 int assemble(const char *seed, const char *left, const char *right, char *out)
 {
     // The left walk reversed, farthest letter first.
-    int left_length = walk_length(left);
+    int left_length = buffer_letters(left);
     copy_reversed(left_length, left, out);
     int at = append_oligo(left_length, seed, out);
-    int right_length = walk_length(right);
+    int right_length = buffer_letters(right);
     int room = CHAIN_CAPACITY - at;
     std::memcpy(out + at, right, static_cast<std::size_t>(right_length < room ? right_length : room));
     return 0;

@@ -48,6 +48,10 @@ struct WalkStates {
 };
 // 20000 * (4 + 24) + 40000 * 24 bytes: about 1.5 MB, whatever the walks meet.
 static_assert(sizeof(RightState) == 24 && sizeof(LeftRun) == 24, "a state is its letters and two counts");
+// Right state ids 2r + k, for every row r and k of 0 or 1, and rows, are
+// never negative, so neither can be taken for the marks of a state.
+static_assert(STATE_UNKNOWN < 0 && STATE_END < 0 && STATE_UNKNOWN != STATE_END, "marks apart from rows and ids");
+static_assert(sizeof(WalkStates::right) / sizeof(RightState) == 2 * JOINED_ROWS, "one right state per 2r + k");
 static_assert(sizeof(WalkStates) <= 1536 * 1024, "walk states stay within 1.5 MB");
 
 // The states when they can answer for the table the index was built over,
@@ -59,9 +63,6 @@ WalkStates *ready_walk_states(const OverlapIndex *index, WalkStates *states);
 // letters that would fall past the buffer are dropped. Returns the position
 // after the last letter written, or -1 for a position outside 0..5000.
 int append_oligo(int position, const char *cell, char *buffer);
-
-// Letters of a walk buffer: up to its first empty mark; a full buffer has none.
-int walk_length(const char *buffer);
 
 // Collects the letters before the seed, nearest first. Returns -1 when no row
 // continued the walk, 0 after the 5000th step. The searches go through the

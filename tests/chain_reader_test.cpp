@@ -5,7 +5,9 @@
 #include <string>
 
 #include "chain_reader.h"
+#include "console_texts.h"
 #include "oligo.h"
+#include "oligo_fixtures.h"
 #include "program_runner.h"
 
 namespace {
@@ -20,19 +22,19 @@ struct ChainCase {
 class ReadChain : public ::testing::Test {
 protected:
     ScratchDir dir;
-    char chain[CHAIN_CAPACITY + 1];  // one guard character past the buffer
+    GuardedBuffer chain;
 
     int read(const std::string &bytes)
     {
         write_file(dir.file("chain.txt"), bytes);
-        std::memset(chain, 'x', sizeof chain);
-        return read_chain(dir.file("chain.txt").c_str(), chain);
+        chain = GuardedBuffer();
+        return read_chain(dir.file("chain.txt").c_str(), chain.data());
     }
 };
 
 TEST_F(ReadChain, TakesTheLeadingNucleotidesOfTheWordAfterTheHeader)
 {
-    const std::string header = "Generated DNA chain: \n";
+    const std::string &header = CHAIN_FILE_HEADER;
     const ChainCase cases[] = {
         {"plain", header + "ACGTTGCA\n\n", 8, "ACGTTGCA"},
         {"foreign letter ends it", header + "ACGTxACGT\n", 4, "ACGT"},
@@ -52,27 +54,24 @@ TEST_F(ReadChain, TakesTheLeadingNucleotidesOfTheWordAfterTheHeader)
     for (const ChainCase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(read(c.file), c.length);
-        EXPECT_EQ(std::string(chain, c.length), c.chain);
-        for (int i = c.length; i < CHAIN_CAPACITY; ++i)
-            ASSERT_EQ(chain[i], '\0') << "position " << i;
-        EXPECT_EQ(chain[CHAIN_CAPACITY], 'x') << "written past the buffer";
+        EXPECT_EQ(chain.text(), c.chain);
+        EXPECT_TRUE(chain.empty_after(static_cast<size_t>(c.length)));
+        EXPECT_TRUE(chain.guard_intact()) << "written past the buffer";
     }
 }
 
 TEST_F(ReadChain, RefusesWhatCannotBeRead)
 {
-    std::memset(chain, 'x', sizeof chain);
-    EXPECT_EQ(read_chain(dir.file("missing.txt").c_str(), chain), -1);
-    EXPECT_EQ(chain[0], 'x') << "a file that cannot be opened leaves the buffer untouched";
-    EXPECT_EQ(read_chain(dir.path().c_str(), chain), -1) << "a directory is not a chain file";
+    EXPECT_EQ(read_chain(dir.file("missing.txt").c_str(), chain.data()), -1);
+    EXPECT_EQ(chain[0], JUNK) << "a file that cannot be opened leaves the buffer untouched";
+    EXPECT_EQ(read_chain(dir.path().c_str(), chain.data()), -1) << "a directory is not a chain file";
 }
 
 TEST_F(ReadChain, GivesUpOnAnEndlessHeader)
 {
     // /dev/zero never ends its first line: the reader stops looking after
     // 64 MiB and finds no chain rather than reading forever.
-    std::memset(chain, 'x', sizeof chain);
-    EXPECT_EQ(read_chain("/dev/zero", chain), 0);
+    EXPECT_EQ(read_chain("/dev/zero", chain.data()), 0);
     EXPECT_EQ(chain[0], '\0');
 }
 

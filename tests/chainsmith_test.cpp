@@ -9,32 +9,32 @@
 
 #include "chain_reader.h"
 #include "chainsmith.h"
-#include "gen_random.h"
+#include "gen_clock.h"
 #include "oligo.h"
+#include "checked_files.h"
+#include "console_texts.h"
 #include "program_runner.h"
 
 namespace {
 
-const std::string PROMPTS =
-    "\t\tDNA sequence generator\n\n"
-    "Set length of the DNA chain: "
-    "Set filename for the DNA chain: ";
-const std::string HEADER = "Generated DNA chain: \n";
-
-// The letters a run with the clock fixed at `seconds` draws: the generator is
-// seeded with the time and each letter is "ACGT"[rand() % 4].
-std::string expected_chain(unsigned seconds, int length)
+// The chain file of 1000 letters chainsmith writes at 1000 seconds. By hand:
+// srand(1000) then rand() gives 766020790, 1182770779, 1333893513, so the
+// letters "ACGT"[rand() % 4] begin G T C.
+std::string chain_file_at_1000()
 {
-    gen_random_seed(seconds);
-    std::string letters;
-    for (int i = 0; i < length; ++i)
-        letters += "ACGT"[gen_random_next() % 4];
-    return letters;
+    return golden("chainsmith_1000_at_1000.txt");
+}
+
+// The first `length` letters drawn at 1000 seconds: a shorter chain is the
+// same draw cut short.
+std::string letters_at_1000(int length)
+{
+    return chain_file_at_1000().substr(CHAIN_FILE_HEADER.size(), static_cast<size_t>(length));
 }
 
 std::string saved_output(const std::string &letters)
 {
-    return PROMPTS + "Generated:\n\n" + letters + "\n\nFile saved.\nPress any key... ";
+    return CHAINSMITH_PROMPTS + "Generated:\n\n" + letters + "\n\nFile saved.\nPress any key... ";
 }
 
 ProgramRun run_chainsmith_at(const std::string &seconds, const std::string &input, const ScratchDir &dir)
@@ -80,10 +80,10 @@ TEST_P(ChainsmithAccepts, ShowsAndSavesTheChain)
     write_file(dir.file("chain.txt"), "an older chain that must be replaced\n");
     ProgramRun run = run_chainsmith_at("1000", c.input, dir);
 
-    std::string letters = expected_chain(1000, c.length);
+    std::string letters = letters_at_1000(c.length);
     EXPECT_EQ(run.out, saved_output(letters));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file(c.file)), HEADER + letters + "\n\n");
+    EXPECT_EQ(read_file(dir.file(c.file)), CHAIN_FILE_HEADER + letters + "\n\n");
     EXPECT_TRUE(all_nucleotides(letters));
 }
 
@@ -121,7 +121,7 @@ TEST_P(ChainsmithRefuses, ReportsAndLeavesFilesAlone)
     write_file(dir.file("chain.txt"), old);
     ProgramRun run = run_chainsmith_at("1000", c.input, dir);
 
-    EXPECT_EQ(run.out, PROMPTS + c.message);
+    EXPECT_EQ(run.out, CHAINSMITH_PROMPTS + c.message);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(read_file(dir.file("chain.txt")), old);
     // Nothing else was created: no cut name, no name made of a spilled tail.
@@ -133,7 +133,6 @@ TEST_P(ChainsmithRefuses, ReportsAndLeavesFilesAlone)
 
 const std::string WRONG_LENGTH = "Wrong length of DNA chain !\n";
 const std::string TOO_LONG = "Filename too long (at most 999 characters)!\n";
-const std::string CANNOT_OPEN = "Error during opening the file!\n";
 // 1003 characters; cut to its room it would name cut.txt.
 const std::string OVERLONG = padded_name(999, "cut.txt") + "tail";
 
@@ -150,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"JustAboveInt", "2147483648\nchain.txt\n", WRONG_LENGTH},
                     Refused{"BareMinus", "- chain.txt\n", WRONG_LENGTH},
                     Refused{"InputEndsAtLength", "", WRONG_LENGTH},
-                    Refused{"InputEndsAtFilename", "5", CANNOT_OPEN},
-                    Refused{"InputEndsAfterLength", "5\n", CANNOT_OPEN},
+                    Refused{"InputEndsAtFilename", "5", FILE_FAILED},
+                    Refused{"InputEndsAfterLength", "5\n", FILE_FAILED},
                     Refused{"OverlongName", "5 " + OVERLONG + "\n", TOO_LONG},
                     Refused{"OverlongNameThenMore", "5 " + OVERLONG + " tail\nx\n", TOO_LONG},
                     // The length is judged first.
                     Refused{"WrongLengthAndOverlongName", "0 " + OVERLONG + "\n", WRONG_LENGTH},
-                    Refused{"MissingDirectory", "5 no/such/dir/chain.txt\n", CANNOT_OPEN}),
+                    Refused{"MissingDirectory", "5 no/such/dir/chain.txt\n", FILE_FAILED}),
     [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
 
 TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
@@ -165,7 +164,7 @@ TEST(ChainsmithWrite, FullDeviceIsAFailureNotASave)
         GTEST_SKIP() << "no /dev/full here";
     ScratchDir dir;
     ProgramRun run = run_chainsmith_at("1000", "5\n/dev/full\n", dir);
-    EXPECT_EQ(run.out, PROMPTS + "Generated:\n\n" + expected_chain(1000, 5) + "\n\nError during writing the file!\n");
+    EXPECT_EQ(run.out, CHAINSMITH_PROMPTS + "Generated:\n\n" + letters_at_1000(5) + "\n\nError during writing the file!\n");
     EXPECT_EQ(run.status, 255);
 }
 
@@ -181,18 +180,19 @@ TEST(ChainsmithChain, SameSecondSameChainOtherSecondOtherChain)
     std::string first = chain_at("1700000000");
     EXPECT_EQ(chain_at("1700000000"), first);
     EXPECT_NE(chain_at("1700000001"), first);
-    EXPECT_EQ(first, HEADER + expected_chain(1700000000u, 1000) + "\n\n");
+    EXPECT_EQ(chain_at("1000"), chain_file_at_1000());
+    EXPECT_EQ(chain_file_at_1000().substr(CHAIN_FILE_HEADER.size(), 12), "GTCGACTGATGT");
 }
 
 TEST(GenerateChain, DrawsLettersAndClearsTheRest)
 {
     // A guard past the 1000 characters shows any write beyond the buffer.
     std::vector<char> buffer(GEN_CHAIN_ROOM + 16, 'x');
-    chainsmith_fix_clock(77);
+    gen_clock_fix(1000);
 
     EXPECT_EQ(generate_chain(10, buffer.data()), 0);
     std::string ten(buffer.data(), 10);
-    EXPECT_TRUE(all_nucleotides(ten)) << ten;
+    EXPECT_EQ(ten, letters_at_1000(10));
     for (int i = 10; i < GEN_CHAIN_ROOM; ++i)
         ASSERT_EQ(buffer[i], '\0') << "position " << i;
 
@@ -205,7 +205,7 @@ TEST(GenerateChain, DrawsLettersAndClearsTheRest)
     EXPECT_TRUE(all_nucleotides(std::string(buffer.data(), GEN_CHAIN_ROOM)));
     EXPECT_EQ(std::string(buffer.data() + GEN_CHAIN_ROOM, 16), std::string(16, 'x'));
 
-    chainsmith_fix_clock(-1);
+    gen_clock_fix(-1);
 }
 
 // ---- round trip into hybridex ----
@@ -214,8 +214,8 @@ TEST(ChainsmithRoundTrip, ReadChainTakesTheChainBack)
 {
     for (int length : {5, 1000}) {
         ScratchDir dir;
-        run_chainsmith_at("31337", std::to_string(length) + " chain.txt\n", dir);
-        std::string letters = expected_chain(31337, length);
+        run_chainsmith_at("1000", std::to_string(length) + " chain.txt\n", dir);
+        std::string letters = letters_at_1000(length);
 
         std::vector<char> chain(CHAIN_CAPACITY, 'x');
         ASSERT_EQ(read_chain(dir.file("chain.txt").c_str(), chain.data()), length);

@@ -4,21 +4,10 @@
 
 #include <string>
 
+#include "console_texts.h"
 #include "program_runner.h"
 
 namespace {
-
-const std::string BANNER = "\n\t\tOligonucleide library generator of 30 and 32 C\n\t\t\twith positive errors\n" +
-                           std::string(80, '-') + "\n\n";
-const std::string PROMPTS =
-    "Set filename of the DNA chain: Set integer percentage of positive errors: Set number of repetitions: ";
-const std::string NO_LIBRARY = "Creating first oligonucleide library...\n"
-                               "Error during creating library (or number of oligonucleotides=0)!\nProgram aborted.\n";
-
-std::string reading(const std::string &name, int errors)
-{
-    return "Reading the DNA chain from the file: " + name + "\nNumber of errors: " + std::to_string(errors) + "\n";
-}
 
 std::string cannot_open(const std::string &name)
 {
@@ -41,7 +30,7 @@ protected:
         // Chains without any 30 degree oligo: the run stops at the library
         // stage, right after the dialogue.
         write_file(dir.file("g7.txt"), "Generated DNA chain: \nGCGCGCG\n\n");
-        write_file(dir.file("g95.txt"), "Generated DNA chain: \n" + std::string(95, 'G') + "\n\n");
+        write_file(dir.file("g95.txt"), CHAIN_FILE_HEADER + std::string(95, 'G') + "\n\n");
         write_file(dir.file(std::string(99, 'n')), "header\nGCGCGCG\n");
     }
 
@@ -49,7 +38,7 @@ protected:
     {
         SCOPED_TRACE(c.name);
         ProgramRun run = run_program({HYBRIDEX_AT, "1000000"}, c.input, dir.path());
-        EXPECT_EQ(run.out, BANNER + PROMPTS + c.after_prompts);
+        EXPECT_EQ(run.out, HYBRIDEX_BANNER + HYBRIDEX_PROMPTS + c.after_prompts);
         EXPECT_EQ(run.status, c.status);
     }
 };

@@ -12,18 +12,16 @@
 #include "clock.h"
 #include "random.h"
 #include "errors.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
 constexpr int GUARD_ROWS = 8;
 
-// A table with guard rows after its 5000 rows, all filled with junk so that
-// any row written, or written past the end, shows.
-struct GuardedTable {
-    std::unique_ptr<OligoRow[]> rows{new OligoRow[TABLE_ROWS + GUARD_ROWS]};
-    GuardedTable() { std::memset(rows.get(), 'X', sizeof(OligoRow) * (TABLE_ROWS + GUARD_ROWS)); }
-    std::string row(int r) const { return std::string(rows[r], ROW_WIDTH); }
-    bool untouched(int r) const { return row(r) == std::string(ROW_WIDTH, 'X'); }
+// An error table with guard rows after its 5000 rows, all junk so that any
+// row written, or written past the end, shows.
+struct GuardedTable : GuardedRows {
+    GuardedTable() : GuardedRows(TABLE_ROWS, GUARD_ROWS) {}
 };
 
 class Errors : public ::testing::Test {
@@ -109,36 +107,28 @@ TEST_F(Errors, SameClockGivesSameRowsAndTheTargetSeparatesThem)
     EXPECT_LT(same, 50);
 }
 
-// The draws written out once more, from the seed: each letter is index
-// rand() % 4, and an overshoot by 2 is redrawn until it is A or T.
-std::string replay_row(int target)
-{
-    std::string letters;
-    int sum = 0;
-    while (sum != target && letters.size() < ROW_WIDTH) {
-        char c = "ACGT"[random_next() % 4];
-        int t = (c == 'A' || c == 'T') ? 2 : 4;
-        if (sum + t == target + 2) {
-            do
-                c = "ACGT"[random_next() % 4];
-            while (c != 'A' && c != 'T');
-            t = 2;
-        }
-        letters += c;
-        sum += t;
-    }
-    return letters + std::string(ROW_WIDTH - letters.size(), EMPTY_MARK);
-}
-
+// The first rows for a fixed second, as the generator draws them from the
+// seed clock + target. By hand, for 30: seed 1700000030 draws the letter
+// indices 1 0 3 2 2 3 1 1 1, so C A T G G T C C C, 4+2+2+4+4+2+4+4+4 = 30;
+// the next row starts again from index 1 0 3.
 TEST_F(Errors, DrawsFollowTheSeedOfClockPlusTarget)
 {
-    const std::time_t now = 1700000000;
-    clock_fix(now);
-    GuardedTable table;
-    ASSERT_EQ(generate_errors(200, 30, table.rows.get()), 200);
-    random_seed(static_cast<unsigned>(now + 30));
-    for (int r = 0; r < 200; ++r)
-        ASSERT_EQ(table.row(r), replay_row(30)) << "row " << r;
+    struct Expected {
+        int target;
+        const char *rows[5];
+    };
+    const Expected tables[] = {
+        {30, {"CATGGTCCC", "CATGTAACAGA", "TTGCGGCTTT", "AGCGCGTTAT", "GGGGGAGC"}},
+        {32, {"TTACAAGGTCTA", "CCGCGATACA", "TTATGTCCGAG", "TAGCGCGCC", "TGAACAACGCA"}},
+    };
+    for (const Expected &e : tables) {
+        clock_fix(1700000000);
+        GuardedTable table;
+        ASSERT_EQ(generate_errors(5, e.target, table.rows.get()), 5);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(table.row(r), padded(e.rows[r])) << e.target << " C, row " << r;
+        EXPECT_TRUE(table.untouched(5));
+    }
 }
 
 // The generator keeps the cell's temperature as it grows; the rule measures

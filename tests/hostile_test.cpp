@@ -25,25 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "checked_files.h"
+#include "console_texts.h"
 #include "program_runner.h"
 #include "random.h"
 
 namespace {
 
-const std::string PROMPTS = "\n\t\tOligonucleide library generator of 30 and 32 C\n\t\t\twith positive errors\n" +
-                            std::string(80, '-') + "\n\n" +
-                            "Set filename of the DNA chain: Set integer percentage of positive errors: "
-                            "Set number of repetitions: ";
-const std::string NO_LIBRARY = "Creating first oligonucleide library...\n"
-                               "Error during creating library (or number of oligonucleotides=0)!\nProgram aborted.\n";
-const std::string FILE_FAILED = "Error during opening the file!\n";
-const std::string CHAINSMITH_PROMPTS =
-    "\t\tDNA sequence generator\n\nSet length of the DNA chain: Set filename for the DNA chain: ";
-
-std::string reading(const std::string &name, int errors)
-{
-    return "Reading the DNA chain from the file: " + name + "\nNumber of errors: " + std::to_string(errors) + "\n";
-}
+const std::string PROMPTS = HYBRIDEX_BANNER + HYBRIDEX_PROMPTS;
 
 // Names in a directory, without "." and "..", in order.
 std::vector<std::string> entries(const std::string &dir)
@@ -127,7 +116,7 @@ void write_one_word_file(const std::string &path, long size)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    std::fputs("Generated DNA chain: \n", file);
+    std::fputs(CHAIN_FILE_HEADER.c_str(), file);
     std::string block(MEGABYTE, 'G');
     for (long written = 22; written < size; written += MEGABYTE)
         ASSERT_EQ(std::fwrite(block.data(), 1, std::min<long>(MEGABYTE, size - written), file),
@@ -205,7 +194,7 @@ TEST(HugeChainFiles, AHundredMegabytesWithoutALineBreakAreReadOnceThrough)
 // Seventeen A: every row is A alone, every walk yields A, so every sequenced
 // chain is A throughout whatever the seeds, and the run is known to the byte.
 const std::string A17(17, 'A');
-const std::string ALL_A_CHAIN = "Generated DNA chain: \n" + A17 + "\n\n";
+const std::string ALL_A_CHAIN = CHAIN_FILE_HEADER + A17 + "\n\n";
 const std::string ALL_A_STAGES = "Creating first oligonucleide library...\nCompleted.\n"
                                  "Creating second oligonucleide library...\nCompleted.\n"
                                  "Generating positive errors of temp: 30...\nCompleted.\n"
@@ -393,16 +382,6 @@ TEST(ConsoleFaults, NeedPosix)
 // ---- the console closed or full: the files are those of a normal run ----
 
 const std::string CLOCK = "1000000";
-
-std::string sample(const std::string &name)
-{
-    return read_file(std::string(SAMPLES_DIR) + "/" + name);
-}
-
-std::string golden(const std::string &name)
-{
-    return read_file(std::string(TEST_DATA_DIR) + "/" + name);
-}
 
 // One run of either program with its clock fixed, and the file it writes.
 struct FixedRun {

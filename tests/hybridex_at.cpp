@@ -14,5 +14,5 @@ int main(int argc, char **argv)
     if (argc > 1)
         clock_fix(std::strtoll(argv[1], nullptr, 10));
     bool scan = argc > 2 && std::strcmp(argv[2], "scan") == 0;
-    return run_dialogue(scan ? SEARCH_BY_SCAN : SEARCH_BY_INDEX);
+    return run_dialogue(scan ? LOOKUP_BY_SCAN : LOOKUP_BY_INDEX);
 }

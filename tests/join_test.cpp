@@ -10,30 +10,23 @@
 #include <vector>
 
 #include "clock.h"
-#include "random.h"
 #include "join.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
 constexpr int GUARD_ROWS = 4;
-const std::string JUNK(ROW_WIDTH, 'X');
-
-std::string cell(const std::string &letters)
-{
-    return letters + std::string(ROW_WIDTH - letters.size(), EMPTY_MARK);
-}
 
 class Join : public ::testing::Test {
 protected:
     std::unique_ptr<OligoRow[]> sources[4];
     // The joined table starts empty, as in the work area; guard rows follow.
-    std::unique_ptr<OligoRow[]> joined{new OligoRow[JOINED_ROWS + GUARD_ROWS]()};
+    GuardedRows joined{JOINED_ROWS, GUARD_ROWS, EMPTY_MARK};
 
     Join()
     {
         for (auto &s : sources)
             s.reset(new OligoRow[TABLE_ROWS]());
-        std::memset(joined[JOINED_ROWS], 'X', sizeof(OligoRow) * GUARD_ROWS);
     }
     void TearDown() override { clock_fix(-1); }
 
@@ -47,8 +40,8 @@ protected:
         for (int t = 0; t < 4; ++t)
             fill(sources[t].get(), rows[t]);
     }
-    int join() { return join_and_mix(sources[0].get(), sources[1].get(), sources[2].get(), sources[3].get(), joined.get()); }
-    std::string row(int r) const { return std::string(joined[r], ROW_WIDTH); }
+    int join() { return join_and_mix(sources[0].get(), sources[1].get(), sources[2].get(), sources[3].get(), joined.rows.get()); }
+    std::string row(int r) const { return joined.row(r); }
     std::vector<std::string> rows(int n) const
     {
         std::vector<std::string> out;
@@ -59,9 +52,8 @@ protected:
     void expect_empty_after(int n) const
     {
         for (int r = n; r < JOINED_ROWS; ++r)
-            ASSERT_EQ(row(r), cell("")) << "row " << r;
-        for (int r = JOINED_ROWS; r < JOINED_ROWS + GUARD_ROWS; ++r)
-            ASSERT_EQ(row(r), JUNK) << "guard row " << r;
+            ASSERT_EQ(row(r), padded("")) << "row " << r;
+        ASSERT_TRUE(joined.guards_intact());
     }
 };
 
@@ -79,9 +71,9 @@ TEST_F(Join, HoldsEverySourceRowAsOftenAsItOccurs)
 
     ASSERT_EQ(join(), 9);
 
-    std::vector<std::string> expected = {cell("AAAAAAAAAAAAAAA"), cell("ACGTACGTAC"), cell("ACGTACGTAC"),
-                                         full,                    cell("CGTACGTACG"), cell("GCGCGCGC"),
-                                         cell("TTTTTTTTCCCC"),    cell("GGGGGGGG"),   full};
+    std::vector<std::string> expected = {padded("AAAAAAAAAAAAAAA"), padded("ACGTACGTAC"), padded("ACGTACGTAC"),
+                                         full,                    padded("CGTACGTACG"), padded("GCGCGCGC"),
+                                         padded("TTTTTTTTCCCC"),    padded("GGGGGGGG"),   full};
     std::vector<std::string> got = rows(9);
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
@@ -89,43 +81,26 @@ TEST_F(Join, HoldsEverySourceRowAsOftenAsItOccurs)
     expect_empty_after(9);
 }
 
+// For 1600000000 the draws % 6 are 0 0 1 2 4 1 0 0: row 0 redraws twice and
+// swaps with 1, then 1 with 2, 2 with 4, 3 with 1, 4 with 0 and 5 with 0,
+// which takes AC AG CA CT GA TC (by their first and last letters) to
+// TC CT GA CA AG AC.
 TEST_F(Join, MixSwapsEachRowWithARowDrawnFromTheClockSeed)
 {
-    std::vector<std::string> in[4];
-    std::vector<std::string> concatenated;
-    const char *letters[] = {"A", "C", "G", "T"};
-    for (int t = 0; t < 4; ++t) {
-        for (int r = 0; r < 6 + t; ++r) {
-            // Distinct rows of 8 letters, so that every place can be told apart.
-            std::string s = std::string(8, 'A') + letters[t] + letters[r % 4] + letters[r / 4];
-            in[t].push_back(s);
-            concatenated.push_back(cell(s));
-        }
-    }
-    fill_sources(in);
-    const int n = static_cast<int>(concatenated.size());
-    const std::time_t now = 1600000000;
-    clock_fix(now);
-    ASSERT_EQ(join(), n);
-
-    // The same swaps on the joined order, drawn from the same seed.
-    std::vector<std::string> expected = concatenated;
-    random_seed(static_cast<unsigned>(now));
-    for (int k = 0; k < n; ++k) {
-        int r = random_next() % n;
-        while (r == k)
-            r = random_next() % n;
-        std::swap(expected[k], expected[r]);
-    }
-    EXPECT_EQ(rows(n), expected);
-    EXPECT_NE(rows(n), concatenated);
+    fill_sources({{"AAAAAAAAC", "AAAAAAAAG"}, {"CCCCCCCCA", "CCCCCCCCT"}, {"GGGGGGGGA"}, {"TTTTTTTTC"}});
+    clock_fix(1600000000);
+    ASSERT_EQ(join(), 6);
+    const std::vector<std::string> mixed = {padded("TTTTTTTTC"), padded("CCCCCCCCT"), padded("GGGGGGGGA"),
+                                            padded("CCCCCCCCA"), padded("AAAAAAAAG"), padded("AAAAAAAAC")};
+    EXPECT_EQ(rows(6), mixed);
+    expect_empty_after(6);
 
     // Same clock, same table: every repetition of a run searches this order.
     std::unique_ptr<OligoRow[]> first(new OligoRow[JOINED_ROWS]);
-    std::memcpy(first.get(), joined.get(), sizeof(OligoRow) * JOINED_ROWS);
-    std::memset(joined.get(), 0, sizeof(OligoRow) * JOINED_ROWS);
-    ASSERT_EQ(join(), n);
-    EXPECT_EQ(std::memcmp(first.get(), joined.get(), sizeof(OligoRow) * JOINED_ROWS), 0);
+    std::memcpy(first.get(), joined.rows.get(), sizeof(OligoRow) * JOINED_ROWS);
+    std::memset(joined.rows.get(), 0, sizeof(OligoRow) * JOINED_ROWS);
+    ASSERT_EQ(join(), 6);
+    EXPECT_EQ(std::memcmp(first.get(), joined.rows.get(), sizeof(OligoRow) * JOINED_ROWS), 0);
 }
 
 TEST_F(Join, CountIsBothLibrariesAndBothErrorTables)
@@ -142,7 +117,7 @@ TEST_F(Join, FewerThanTwoRowsAreNotMixed)
     expect_empty_after(0);
     fill(sources[2].get(), {"GGGGCCCC"});
     EXPECT_EQ(join(), 1);
-    EXPECT_EQ(row(0), cell("GGGGCCCC"));
+    EXPECT_EQ(row(0), padded("GGGGCCCC"));
     expect_empty_after(1);
 }
 
@@ -156,11 +131,10 @@ TEST_F(Join, FourFullTablesFillTheJoinedTableExactly)
     int seen[4] = {};
     for (int r = 0; r < JOINED_ROWS; ++r)
         for (int t = 0; t < 4; ++t)
-            seen[t] += row(r) == cell(kinds[t]).substr(0, ROW_WIDTH);
+            seen[t] += row(r) == padded(kinds[t]).substr(0, ROW_WIDTH);
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(seen[t], TABLE_ROWS) << kinds[t];
-    for (int r = JOINED_ROWS; r < JOINED_ROWS + GUARD_ROWS; ++r)
-        EXPECT_EQ(row(r), JUNK);
+    EXPECT_TRUE(joined.guards_intact());
 }
 
 }  // namespace

@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "library.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
-// A table with one guard row after its 5000 rows, filled with junk so that
+// A library table with one guard row after its 5000 rows, all junk so that
 // both the clearing and any write past the end show.
-struct GuardedTable {
-    std::unique_ptr<OligoRow[]> rows{new OligoRow[TABLE_ROWS + 1]};
-    GuardedTable() { std::memset(rows.get(), 'X', sizeof(OligoRow) * (TABLE_ROWS + 1)); }
-    std::string row(int r) const { return std::string(rows[r], ROW_WIDTH); }
+struct GuardedTable : GuardedRows {
+    GuardedTable() : GuardedRows(TABLE_ROWS, 1) {}
 };
-
-// A row as it must sit in its cell: letters, then empty marks up to 16.
-std::string cell(const std::string &letters)
-{
-    return letters + std::string(ROW_WIDTH - letters.size(), EMPTY_MARK);
-}
 
 std::string repeat(const std::string &piece, int times)
 {
@@ -60,10 +53,10 @@ TEST_P(LibraryCases, CutsTheRowsInStartOrder)
 
     ASSERT_EQ(count, static_cast<int>(c.rows.size()));
     for (int r = 0; r < count; ++r)
-        EXPECT_EQ(table.row(r), cell(c.rows[r])) << "row " << r;
+        EXPECT_EQ(table.row(r), padded(c.rows[r])) << "row " << r;
     // The table was cleared before cutting: junk left in it would read as rows.
     for (int r = count; r < TABLE_ROWS; ++r)
-        ASSERT_EQ(table.row(r), cell("")) << "row " << r;
+        ASSERT_EQ(table.row(r), padded("")) << "row " << r;
     EXPECT_EQ(table.row(TABLE_ROWS), std::string(ROW_WIDTH, 'X'));
 }
 
@@ -100,11 +93,11 @@ TEST(Library, FullChainStaysInsideTable)
     std::memset(chain, 'A', sizeof chain);
     GuardedTable table;
     EXPECT_EQ(build_library(30, CHAIN_CAPACITY, chain, table.rows.get()), 4986);
-    EXPECT_EQ(table.row(4985), cell(A15));
-    EXPECT_EQ(table.row(4986), cell(""));
+    EXPECT_EQ(table.row(4985), padded(A15));
+    EXPECT_EQ(table.row(4986), padded(""));
     EXPECT_EQ(build_library(32, CHAIN_CAPACITY, chain, table.rows.get()), 4985);
     EXPECT_EQ(table.row(4984), A16);
-    EXPECT_EQ(table.row(4985), cell(""));
+    EXPECT_EQ(table.row(4985), padded(""));
     EXPECT_EQ(table.row(TABLE_ROWS), std::string(ROW_WIDTH, 'X'));
 }
 
@@ -116,7 +109,7 @@ TEST(Library, ReadsNoFurtherThanLength)
     GuardedTable table;
     EXPECT_EQ(build_library(30, 8, chain, table.rows.get()), 0);
     EXPECT_EQ(build_library(32, 8, chain, table.rows.get()), 1);
-    EXPECT_EQ(table.row(0), cell("GCGCGCGC"));
+    EXPECT_EQ(table.row(0), padded("GCGCGCGC"));
 }
 
 }  // namespace

@@ -6,20 +6,10 @@
 #include <string>
 
 #include "oligo.h"
+#include "oligo_fixtures.h"
 #include "work_area.h"
 
 namespace {
-
-// A 16-character row from text, without an end mark when it fills the row.
-struct Row {
-    char cells[ROW_WIDTH + 1];  // the extra character guards the row's end
-    explicit Row(const std::string &letters)
-    {
-        std::memset(cells, 0, sizeof cells);
-        std::memcpy(cells, letters.data(), letters.size());
-        cells[ROW_WIDTH] = 'G';
-    }
-};
 
 TEST(NucleotideTemp, FollowsTheWallaceRule)
 {
@@ -45,9 +35,9 @@ TEST(OligoTemp, SumsUpToTheFirstEmptyMarkOrTheRowsEnd)
         {std::string("AC\0GG", 5), 6},
     };
     for (const auto &c : cases) {
-        Row row(c.row);
-        EXPECT_EQ(oligo_temp(row.cells), c.temp) << c.row;
-        EXPECT_EQ(oligo_length(row.cells), std::min<int>(std::strlen(c.row.c_str()), ROW_WIDTH)) << c.row;
+        GuardedCell row(c.row);
+        EXPECT_EQ(oligo_temp(row.c), c.temp) << c.row;
+        EXPECT_EQ(oligo_length(row.c), std::min<int>(std::strlen(c.row.c_str()), ROW_WIDTH)) << c.row;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "join.h"
 #include "library.h"
 #include "overlap.h"
+#include "oligo_fixtures.h"
 #include "overlap_index.h"
 #include "sequencing.h"
 #include "walks.h"
@@ -20,36 +21,6 @@
 namespace {
 
 using Table = std::unique_ptr<OligoRow[]>;
-
-Table empty_table()
-{
-    return Table(new OligoRow[JOINED_ROWS]());
-}
-
-void put_row(OligoRow *table, int r, const std::string &letters)
-{
-    clear_chars(ROW_WIDTH, table[r]);
-    std::memcpy(table[r], letters.data(), letters.size() < ROW_WIDTH ? letters.size() : ROW_WIDTH);
-}
-
-Table table_of(const std::vector<std::string> &rows)
-{
-    Table table = empty_table();
-    for (size_t r = 0; r < rows.size(); ++r)
-        put_row(table.get(), static_cast<int>(r), rows[r]);
-    return table;
-}
-
-void set_cell(char *cell, const std::string &letters)
-{
-    clear_chars(ROW_WIDTH, cell);
-    std::memcpy(cell, letters.data(), letters.size() < ROW_WIDTH ? letters.size() : ROW_WIDTH);
-}
-
-std::string cell_text(const char *cell)
-{
-    return std::string(cell, oligo_length(cell));
-}
 
 // All 16 bytes, so that differences after the first empty mark show too.
 std::string cell_bytes(const char *cell)
@@ -271,7 +242,7 @@ struct Maker {
             text = letter() + cut(chain, 1 + below(ROW_WIDTH - 1));
             break;
         }
-        set_cell(cell, text);
+        put_cell(cell, text);
         // Bytes after the first empty mark are never part of the probe.
         if (kind == 11 && text.size() + 1 < ROW_WIDTH)
             cell[text.size() + 1 + below(ROW_WIDTH - 1 - static_cast<int>(text.size()))] = 'G';
@@ -288,7 +259,7 @@ TEST(OverlapIndexTest, MatchesTheScanOnRandomTablesAndProbes)
         for (int size : sizes) {
             std::string chain = maker.random_letters(20 + maker.below(400), 2 + maker.below(3));
             std::vector<std::string> rows = maker.rows(size, chain);
-            Table table = table_of(rows);
+            Table table = make_table(rows);
             // Junk after a row's first empty mark is outside the row.
             if (trial == 1)
                 for (int r = 0; r < size; ++r)
@@ -342,7 +313,7 @@ TEST(OverlapIndexTest, WalksAndSequencingAgreeWithTheScanOnABuiltLibrary)
     build_library(TARGET_HIGH, length, chain, lib32);
     generate_errors(length / 4, TARGET_LOW, err30);
     generate_errors(length / 4, TARGET_HIGH, err32);
-    Table joined = empty_table();
+    Table joined = make_table({});
     int n = join_and_mix(lib30, lib32, err30, err32, joined.get());
     std::unique_ptr<OverlapIndex> index = new_index();
     ASSERT_EQ(n, build_overlap_index(joined.get(), index.get()));
@@ -375,89 +346,24 @@ TEST(OverlapIndexTest, WalkStatesFromAnEarlierBuildAreNotFollowed)
     std::unique_ptr<OverlapIndex> index = new_index();
     std::unique_ptr<WalkStates> states = new_states();
     char seed[ROW_WIDTH], buffer[CHAIN_CAPACITY];
-    set_cell(seed, "ACGT");
-    Table first = table_of({"ACGT", "GACG", "TGAC"});
+    put_cell(seed, "ACGT");
+    Table first = make_table({"ACGT", "GACG", "TGAC"});
     ASSERT_EQ(3, build_overlap_index(first.get(), index.get()));
     EXPECT_EQ(-1, walk_left(0, seed, first.get(), buffer, index.get(), states.get()));
     EXPECT_EQ("GT", std::string(buffer));
 
     // Row 1 now leads nowhere: row 2 no longer precedes it.
-    Table second = table_of({"ACGT", "GACG", "CCCC"});
+    Table second = make_table({"ACGT", "GACG", "CCCC"});
     ASSERT_EQ(3, build_overlap_index(second.get(), index.get()));
     EXPECT_EQ(-1, walk_left(0, seed, second.get(), buffer, index.get(), states.get()));
     EXPECT_EQ("G", std::string(buffer));
     EXPECT_EQ("", compare_walks_with_scan(walk_left, second.get(), index.get(), states.get(), seed));
 
     // An index that cannot answer leaves the walks to the scan.
-    put_row(second.get(), 1, "GACN");
+    put_cell(second[1], "GACN");
     ASSERT_EQ(-1, build_overlap_index(second.get(), index.get()));
     EXPECT_EQ("", compare_walks_with_scan(walk_left, second.get(), index.get(), states.get(), seed));
     EXPECT_EQ("", compare_walks_with_scan(walk_right, second.get(), index.get(), states.get(), seed));
-}
-
-// ---------------------------------------------------------------------------
-// Hand-made cases with their expected answers, checked on both searches.
-
-struct Case {
-    const char *name;
-    std::vector<std::string> rows;
-    int mode;
-    std::string probe;
-    int result;
-    std::string match;
-    std::string extension;
-    std::string probe_after;
-};
-
-TEST(OverlapIndexTest, AnswersHandMadeCasesLikeTheScan)
-{
-    const std::string fifteen = "ACGTTGCAACGTTGC";
-    const Case cases[] = {
-        {"right: an equal row stops the search and keeps the earlier extension",
-         {"ACGTT", "ACG", "ACGTTGA"}, SEARCH_RIGHT, "TACG", 1, "CG", "TT", "ACG"},
-        {"right: an equal row before every extension leaves none", {"ACG", "ACGTTGA"}, SEARCH_RIGHT, "TACG", 1, "CG",
-         "", "ACG"},
-        {"right: the longest extension wins", {"ACGTT", "ACGTTGA", "TTT"}, SEARCH_RIGHT, "TACG", 1, "ACGTTGA", "TTGA",
-         "ACG"},
-        {"right: equal extensions go to the earlier row", {"ACGAA", "ACGTT"}, SEARCH_RIGHT, "TACG", 1, "ACGAA", "AA",
-         "ACG"},
-        {"right: a later longer extension after the equal row is not seen",
-         {"ACGA", "ACG", "ACGTTTT"}, SEARCH_RIGHT, "TACG", 1, "CG", "A", "ACG"},
-        {"right: no row starts with the trimmed probe", {"CCCC", "AC"}, SEARCH_RIGHT, "TACG", -1, "", "", "ACG"},
-        {"right: an empty trimmed probe takes the first longest row whole", {"AC", "ACGT", "GGTA", "TT"},
-         SEARCH_RIGHT, "G", 1, "ACGT", "ACGT", ""},
-        {"right: a full probe keeps 15 letters and a 16-letter row adds one", {fifteen + "G"}, SEARCH_RIGHT,
-         "A" + fifteen, 1, fifteen + "G", "G", fifteen},
-        {"right: a foreign byte in the probe matches no row", {"ACGT", "AC"}, SEARCH_RIGHT, "TAxG", -1, "", "", "AxG"},
-        {"left: the first overlapping row", {"TTTT", "CACGT"}, SEARCH_LEFT, "ACGT", 1, "CACGT", "C", "ACGT"},
-        {"left: a row shorter than the probe", {"GACC", "GAC"}, SEARCH_LEFT, "ACGT", 1, "GAC", "G", "ACGT"},
-        {"left: a longer row before a shorter one", {"TACGTAA", "GAC"}, SEARCH_LEFT, "ACGT", 1, "TACGTAA", "T",
-         "ACGT"},
-        {"left: a one-letter row never matches", {"A", "C"}, SEARCH_LEFT, "A", -1, "", "", "A"},
-        {"left: an empty probe matches nothing", {"AA", "CA"}, SEARCH_LEFT, "", -1, "", "", ""},
-        {"left: only the probe's first 15 letters count", {"G" + fifteen}, SEARCH_LEFT, fifteen + "T", 1,
-         "G" + fifteen, "G", fifteen + "T"},
-        {"left: a foreign byte ends the agreement", {"GACGT", "TAC"}, SEARCH_LEFT, "ACxT", 1, "TAC", "T", "ACxT"},
-        {"other modes answer 0 and leave the probe", {"ACGT"}, 2, "CGT", 0, "", "", "CGT"},
-    };
-    std::unique_ptr<OverlapIndex> index = new_index();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Table table = table_of(c.rows);
-        ASSERT_EQ(static_cast<int>(c.rows.size()), build_overlap_index(table.get(), index.get()));
-        char probe[ROW_WIDTH];
-        set_cell(probe, c.probe);
-        for (const OverlapIndex *used : {static_cast<const OverlapIndex *>(nullptr),
-                                         static_cast<const OverlapIndex *>(index.get())}) {
-            Outcome o = run_search(table.get(), used, c.mode, probe);
-            const char *by = used ? "index" : "scan";
-            EXPECT_EQ(c.result, o.result) << by;
-            EXPECT_EQ(c.match, cell_text(o.match)) << by;
-            EXPECT_EQ(c.extension, cell_text(o.extension)) << by;
-            EXPECT_EQ(c.probe_after, cell_text(o.probe)) << by;
-        }
-        EXPECT_EQ("", compare_with_scan(table.get(), index.get(), c.mode, probe));
-    }
 }
 
 // Only a table whose content fills all 20000 rows turns "content ended" into 0.
@@ -479,13 +385,13 @@ TEST(OverlapIndexTest, FullTableAnswersZeroWhereTheContentWouldEnd)
     };
     std::unique_ptr<OverlapIndex> index = new_index();
     for (int rows : {JOINED_ROWS - 1, JOINED_ROWS}) {
-        Table table = empty_table();
+        Table table = make_table({});
         for (int r = 0; r < rows; ++r)
-            put_row(table.get(), r, r % 3 == 0 ? "GAAAAA" : r % 3 == 1 ? "GAA" : "GAAAA");
+            put_cell(table[r], r % 3 == 0 ? "GAAAAA" : r % 3 == 1 ? "GAA" : "GAAAA");
         ASSERT_EQ(rows, build_overlap_index(table.get(), index.get()));
         for (const Search &s : searches) {
             char probe[ROW_WIDTH];
-            set_cell(probe, s.probe);
+            put_cell(probe, s.probe);
             Outcome o = run_search(table.get(), index.get(), s.mode, probe);
             EXPECT_EQ(rows == JOINED_ROWS ? s.full_result : s.short_result, o.result)
                 << rows << " rows, mode " << s.mode << ", probe " << s.probe;
@@ -497,26 +403,26 @@ TEST(OverlapIndexTest, FullTableAnswersZeroWhereTheContentWouldEnd)
 
 TEST(OverlapIndexTest, ForeignLetterInARowLeavesTheIndexToTheScan)
 {
-    Table table = table_of({"ACGT", "GACT", "CACG"});
+    Table table = make_table({"ACGT", "GACT", "CACG"});
     std::unique_ptr<OverlapIndex> index = new_index();
     ASSERT_EQ(3, build_overlap_index(table.get(), index.get()));
 
     // A rebuild over a table with a foreign letter must not leave the old
     // tries answering.
-    put_row(table.get(), 1, "GACNT");
+    put_cell(table[1], "GACNT");
     EXPECT_EQ(-1, build_overlap_index(table.get(), index.get()));
     char probe[ROW_WIDTH];
     for (const char *text : {"ACG", "ACN", "TAC", "TGAC"}) {
-        set_cell(probe, text);
+        put_cell(probe, text);
         for (int mode : {SEARCH_LEFT, SEARCH_RIGHT})
             EXPECT_EQ("", compare_with_scan(table.get(), index.get(), mode, probe)) << text;
     }
-    set_cell(probe, "TGAC");
+    put_cell(probe, "TGAC");
     Outcome o = run_search(table.get(), index.get(), SEARCH_RIGHT, probe);
     EXPECT_EQ("GACNT", cell_text(o.match));  // only the scan can know this row
 
     // Letters after a row's first empty mark are outside the row.
-    put_row(table.get(), 1, "GACT");
+    put_cell(table[1], "GACT");
     table[1][6] = 'N';
     EXPECT_EQ(3, build_overlap_index(table.get(), index.get()));
     o = run_search(table.get(), index.get(), SEARCH_RIGHT, probe);

@@ -9,21 +9,12 @@
 
 #include <string>
 
+#include "checked_files.h"
 #include "program_runner.h"
 
 namespace {
 
 const std::string CLOCK = "1000000";
-
-std::string sample(const std::string &name)
-{
-    return read_file(std::string(SAMPLES_DIR) + "/" + name);
-}
-
-std::string golden(const std::string &name)
-{
-    return read_file(std::string(TEST_DATA_DIR) + "/" + name);
-}
 
 class Run : public ::testing::Test {
 protected:

@@ -5,20 +5,15 @@
 #include <ostream>
 #include <string>
 
+#include "console_texts.h"
 #include "program_runner.h"
 
 namespace {
 
-const std::string HEADER = "Generated DNA chain: \n";
-
 // Everything before the stages: banner, the three prompts, the chain read.
 std::string opening(const std::string &filename, int errors)
 {
-    return "\n\t\tOligonucleide library generator of 30 and 32 C\n\t\t\twith positive errors\n" +
-           std::string(80, '-') + "\n\n" +
-           "Set filename of the DNA chain: Set integer percentage of positive errors: Set number of repetitions: " +
-           "Reading the DNA chain from the file: " + filename + "\n" + "Number of errors: " + std::to_string(errors) +
-           "\n";
+    return HYBRIDEX_BANNER + HYBRIDEX_PROMPTS + reading(filename, errors);
 }
 
 const std::string FIRST_LIBRARY = "Creating first oligonucleide library...\n";
@@ -71,7 +66,7 @@ TEST_P(Stages, PrintEachStageInTurn)
 {
     const StageRun &c = GetParam();
     ScratchDir dir;
-    write_file(dir.file("chain.txt"), HEADER + c.chain + (c.chain.empty() ? "" : "\n\n"));
+    write_file(dir.file("chain.txt"), CHAIN_FILE_HEADER + c.chain + (c.chain.empty() ? "" : "\n\n"));
     ProgramRun run = run_program({HYBRIDEX_AT, "1000000"},
                                  "chain.txt " + std::to_string(c.percent) + " 1\n", dir.path());
     const std::string expected = opening("chain.txt", c.errors) + c.stages;

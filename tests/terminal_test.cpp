@@ -31,6 +31,7 @@ TEST(Terminal, NeedsAPseudoTerminal)
 #include <thread>
 #include <vector>
 
+#include "checked_files.h"
 #include "program_runner.h"
 
 namespace {
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HybridexOnATerminal, HoldsAtEachPauseUntilEnter)
 {
     ScratchDir dir;
-    write_file(dir.file("chain.txt"), read_file(std::string(SAMPLES_DIR) + "/chain200.txt"));
+    write_file(dir.file("chain.txt"), sample("chain200.txt"));
     Terminal t;
     ASSERT_TRUE(start(t, {HYBRIDEX_AT, "1000000"}, dir.path()));
 

@@ -14,39 +14,6 @@
 
 namespace {
 
-constexpr int GUARD = 16;
-constexpr char GUARD_BYTE = '#';
-
-// A chain buffer of 5000 characters followed by guard bytes that nothing may
-// touch; it starts full of junk so that a walk that does not clear it shows.
-struct Buffer {
-    std::vector<char> bytes;
-    explicit Buffer(char fill = 'X') : bytes(CHAIN_CAPACITY + GUARD, GUARD_BYTE)
-    {
-        std::memset(bytes.data(), fill, CHAIN_CAPACITY);
-    }
-    char *data() { return bytes.data(); }
-    // The letters up to the first empty mark, at most 5000.
-    std::string text() const
-    {
-        size_t n = 0;
-        while (n < CHAIN_CAPACITY && bytes[n] != EMPTY_MARK)
-            ++n;
-        return std::string(bytes.data(), n);
-    }
-    bool empty_after(size_t from) const
-    {
-        for (size_t i = from; i < CHAIN_CAPACITY; ++i)
-            if (bytes[i] != EMPTY_MARK)
-                return false;
-        return true;
-    }
-    bool guard_intact() const
-    {
-        return std::string(bytes.data() + CHAIN_CAPACITY, GUARD) == std::string(GUARD, GUARD_BYTE);
-    }
-};
-
 // Every walk is run three ways: by scanning the table, through the index,
 // and following walk states over the index.
 enum Way { BY_SCAN, BY_INDEX, BY_STATES };
@@ -86,8 +53,8 @@ TEST_P(Walks, LeftAndRightFromSeedThenAssemble)
 {
     auto table = make_table({"CGTA", "ACGT", "TACG"});
     Cell seed("ACGT");
-    Buffer left_walk, right_walk;
-    Buffer out(EMPTY_MARK);
+    GuardedBuffer left_walk, right_walk;
+    GuardedBuffer out(EMPTY_MARK);
 
     EXPECT_EQ(left(seed.c, table.get(), left_walk.data()), -1);
     EXPECT_EQ(left_walk.text(), "T");
@@ -107,7 +74,7 @@ TEST_P(Walks, LeftWithoutContinuationLeavesBufferEmpty)
 {
     auto table = make_table({"CGTA", "TTTT"});
     Cell seed("ACGT");
-    Buffer buffer;
+    GuardedBuffer buffer;
     EXPECT_EQ(left(seed.c, table.get(), buffer.data()), -1);
     EXPECT_TRUE(buffer.empty_after(0));
     EXPECT_TRUE(buffer.guard_intact());
@@ -119,7 +86,7 @@ TEST_P(Walks, RightGoesOnFromEqualRow)
 {
     auto table = make_table({"ACGTT", "ACG", "GAT"});
     Cell seed("TACG");
-    Buffer buffer;
+    GuardedBuffer buffer;
     EXPECT_EQ(right(seed.c, table.get(), buffer.data()), -1);
     EXPECT_EQ(buffer.text(), "TTAT");
     EXPECT_TRUE(buffer.empty_after(4));
@@ -131,7 +98,7 @@ TEST_P(Walks, RightEndsAtAnEqualRowOfOneLetter)
 {
     auto table = make_table({"AT", "A", "TA"});
     Cell seed("CA");
-    Buffer buffer;
+    GuardedBuffer buffer;
     EXPECT_EQ(right(seed.c, table.get(), buffer.data()), -1);
     EXPECT_TRUE(buffer.empty_after(0));
 }
@@ -142,7 +109,7 @@ TEST_P(Walks, EndlessLeftWalkFillsBufferExactly)
 {
     auto table = make_table({"AC", "CA"});
     Cell seed("AC");
-    Buffer buffer;
+    GuardedBuffer buffer;
     EXPECT_EQ(left(seed.c, table.get(), buffer.data()), 0);
     std::string expected;
     for (int i = 0; i < CHAIN_CAPACITY; ++i)
@@ -169,7 +136,7 @@ TEST_P(Walks, LeftWalkTakesEachStepUpToItsLast)
             rows.push_back(chain.substr(start, ROW_WIDTH));
         auto table = make_table(rows);
         Cell seed(rows.back());
-        Buffer buffer;
+        GuardedBuffer buffer;
         EXPECT_EQ(left(seed.c, table.get(), buffer.data()), steps < CHAIN_CAPACITY ? -1 : 0) << steps;
         int letters = steps < CHAIN_CAPACITY ? steps : CHAIN_CAPACITY;
         std::string expected(chain.rbegin() + (chain.size() - steps), chain.rbegin() + (chain.size() - steps) + letters);
@@ -190,7 +157,7 @@ TEST_P(Walks, RightWalkOfferingMoreThanBufferIsCapped)
         rows.push_back(std::string(n, 'A'));
     auto table = make_table(rows);
     Cell seed(std::string(16, 'A'));
-    Buffer buffer;
+    GuardedBuffer buffer;
     EXPECT_EQ(right(seed.c, table.get(), buffer.data()), 0);
     EXPECT_EQ(buffer.text(), std::string(CHAIN_CAPACITY, 'A'));
     EXPECT_TRUE(buffer.guard_intact());
@@ -210,12 +177,12 @@ TEST_P(Walks, RightWalkForItsFirstLettersIsAPrefixOfTheWholeWalk)
         rows.push_back(chain.substr(start, 12));
     auto table = make_table(rows);
     Cell seed(rows[3]);
-    Buffer whole;
+    GuardedBuffer whole;
     EXPECT_EQ(right(seed.c, table.get(), whole.data()), 0);
     const std::string all = whole.text();
     ASSERT_EQ(all.size(), static_cast<size_t>(CHAIN_CAPACITY));
     for (int wanted : {-3, 0, 1, 2, 17, 4990, 5000}) {
-        Buffer part;
+        GuardedBuffer part;
         int letters = walk_right_letters(wanted, seed.c, table.get(), part.data(), index_for(table.get()),
                                          states_for());
         std::string got = part.text();
@@ -245,7 +212,7 @@ class AppendTest : public ::testing::TestWithParam<AppendCase> {};
 TEST_P(AppendTest, CopiesLettersWithinBuffer)
 {
     const AppendCase &c = GetParam();
-    Buffer buffer(EMPTY_MARK);
+    GuardedBuffer buffer(EMPTY_MARK);
     Cell cell(c.cell);
     EXPECT_EQ(append_oligo(c.position, cell.c, buffer.data()), c.result);
     std::string expected(CHAIN_CAPACITY, EMPTY_MARK);
@@ -296,11 +263,11 @@ TEST_P(AssembleTest, JoinsReversedLeftSeedAndRight)
     const AssembleCase &c = GetParam();
     // Letters sit right after each full cell or buffer: reading past one
     // would pull them into the chain.
-    Buffer left(EMPTY_MARK), right(EMPTY_MARK), out(EMPTY_MARK);
+    GuardedBuffer left(EMPTY_MARK), right(EMPTY_MARK), out(EMPTY_MARK);
     std::memcpy(left.data(), c.left.data(), c.left.size());
     std::memcpy(right.data(), c.right.data(), c.right.size());
-    std::memset(left.data() + CHAIN_CAPACITY, 'G', GUARD);
-    std::memset(right.data() + CHAIN_CAPACITY, 'G', GUARD);
+    std::memset(left.data() + CHAIN_CAPACITY, 'G', GuardedBuffer::GUARD);
+    std::memset(right.data() + CHAIN_CAPACITY, 'G', GuardedBuffer::GUARD);
     char seed[ROW_WIDTH + 1];
     std::memcpy(seed, Cell(c.seed).c, ROW_WIDTH);
     seed[ROW_WIDTH] = 'G';

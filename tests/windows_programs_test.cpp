@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_files.h"
 #include "program_runner.h"
 
 namespace {
@@ -135,12 +136,12 @@ TEST_F(WindowsPrograms, ChainFilesReadTheSameOnBothPlatforms)
 TEST_F(WindowsPrograms, WholeRunIsTheCheckedOneWithCrlf)
 {
     ScratchDir dir;
-    write_file(dir.file("chain61.txt"), read_file(std::string(SAMPLES_DIR) + "/chain61.txt"));
+    write_file(dir.file("chain61.txt"), sample("chain61.txt"));
     ProgramRun run = run_program(under_wine(windows_program("tests/hybridex_at"), {CLOCK}), "chain61.txt 30 3\n\n\n",
                                  dir.path());
-    EXPECT_EQ(run.out, crlf(read_file(std::string(TEST_DATA_DIR) + "/run61.out")));
+    EXPECT_EQ(run.out, crlf(golden("run61.out")));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file("OligoLib.txt")), crlf(read_file(std::string(TEST_DATA_DIR) + "/run61_OligoLib.txt")));
+    EXPECT_EQ(read_file(dir.file("OligoLib.txt")), crlf(golden("run61_OligoLib.txt")));
 }
 
 // ---- full disks: the file may grow to `limit` bytes, CR LF counted ----
