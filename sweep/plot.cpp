@@ -37,12 +37,28 @@ struct Series {
     int method;
     std::string library_label;
     std::string method_label;
-    bool operator==(const Series &o) const
+    // The same tables: the methods of one design share its colour.
+    bool same_tables(const Series &o) const
     {
-        return chain_length == o.chain_length && library == o.library && negative_percent == o.negative_percent &&
-               method == o.method;
+        return chain_length == o.chain_length && library == o.library && negative_percent == o.negative_percent;
     }
+    bool operator==(const Series &o) const { return same_tables(o) && method == o.method; }
 };
+
+// Each series' colour: one per design, numbered in the order the designs
+// first come.
+std::vector<int> design_colours(const std::vector<Series> &series)
+{
+    std::vector<int> colours;
+    int designs = 0;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        std::size_t j = 0;
+        while (!series[j].same_tables(series[i]))
+            ++j;
+        colours.push_back(j < i ? colours[j] : ++designs);
+    }
+    return colours;
+}
 
 Series series_of(const GroupSummary &g)
 {
@@ -146,10 +162,10 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
     std::string s;
     s += "# Rebuilt chains against the chains read: mean identity (solid) and mean\n"
          "# positional compatibility (dashed) against the percentage of positive\n"
-         "# errors, one colour per chain length (and library, percentage of\n"
-         "# negative errors and method of rebuilding; the graph's points are\n"
-         "# triangles), with 95 % confidence bands of the mean; dotted lines\n"
-         "# are random chains against random chains.\n"
+         "# errors, one colour per chain length (and library and percentage of\n"
+         "# negative errors), with 95 % confidence bands of the mean; the path\n"
+         "# through the graph, beside the walks, in dash-dots with triangles;\n"
+         "# dotted lines are random chains against random chains.\n"
          "# Written by hybridex-sweep. Restyle it and draw it again with:\n"
          "#   gnuplot " + comment_safe(script_path(svg_name)) + " > " + comment_safe(svg_name) + "\n";
     s += "set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'\n"
@@ -166,18 +182,20 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
         s += data_block(groups, series[i], "$series_" + std::to_string(i + 1));
     s += "plot \\\n";
     std::vector<int> chance_drawn;
+    std::vector<int> colours = design_colours(series);
     for (std::size_t i = 0; i < series.size(); ++i) {
         std::string data = "$series_" + std::to_string(i + 1);
-        std::string colour = " lc " + std::to_string(i + 1);
+        std::string colour = " lc " + std::to_string(colours[i]);
         std::string title = series_title(series[i], naming);
-        // Filled circles and squares for the walk, triangles for the graph.
+        // The walks: solid identity with circles, dashed compatibility with
+        // squares; the graph: dash-dots with triangles up and down.
         bool graph = series[i].method_label == "graph";
-        std::string identity_point = graph ? " pt 9" : " pt 7", compatibility_point = graph ? " pt 11" : " pt 5";
+        std::string identity_line = graph ? " pt 9 dt 4" : " pt 7", compatibility_line = graph ? " pt 11 dt 5" : " pt 5 dt 2";
         s += "  " + data + " using 1:3:4 with filledcurves" + colour + " notitle, \\\n";
-        s += "  " + data + " using 1:2 with linespoints lw 2" + identity_point + colour + " title 'identity, " +
+        s += "  " + data + " using 1:2 with linespoints lw 2" + identity_line + colour + " title 'identity, " +
              comment_safe(title) + "', \\\n";
         s += "  " + data + " using 1:6:7 with filledcurves" + colour + " notitle, \\\n";
-        s += "  " + data + " using 1:5 with linespoints lw 2" + compatibility_point + " dt 2" + colour +
+        s += "  " + data + " using 1:5 with linespoints lw 2" + compatibility_line + colour +
              " title 'compatibility, " + comment_safe(title) + "', \\\n";
         // The chance levels depend on the length alone: drawn once, in the
         // colour of its length's first series.
