@@ -13,11 +13,11 @@
 #include "join.h"
 #include "library.h"
 #include "output_file.h"
-#include "overlap.h"
 #include "overlap_index.h"
 #include "random.h"
 #include "results.h"
 #include "sequencing.h"
+#include "walks.h"
 
 namespace {
 
@@ -187,15 +187,13 @@ int prepare_table(WorkArea &area, const TableJob &job, TableResult &result, std:
 // time: t + repetition for its first draw, t + k for its k-th redraw. The
 // walk method does not say, so the first step of each draw's left walk is
 // tried again; past `limit` the search stops and returns limit + 1.
-bool seed_walks_left(const WorkArea &area)
+// The states the walks left answer most of these at once.
+bool seed_walks_left(WorkArea &area)
 {
-    char seed[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
-    copy_cell(area.joined[random_next() % area.joined_count], seed);
-    drop_last(seed);
-    return find_overlap(area.joined, area.search_index, SEARCH_LEFT, seed, match, extension) == 1;
+    return row_walks_left(random_next() % area.joined_count, area.joined, area.search_index, &area.walk_states);
 }
 
-long long seed_offset(const WorkArea &area, std::time_t t, int repetition, long long limit)
+long long seed_offset(WorkArea &area, std::time_t t, int repetition, long long limit)
 {
     random_seed(static_cast<unsigned>(t + repetition));
     if (seed_walks_left(area))
