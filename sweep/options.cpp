@@ -163,8 +163,8 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--method", o.methods_text,
                    "How each table's chain is rebuilt, each method from the same table: walk (hybridex's "
                    "overlap walks, a row per repetition), graph (a path through the graph of the table's "
-                   "oligonucleotides of the chain's length; it draws nothing per repetition, so a row per table, "
-                   "repetition 1); a list")
+                   "oligonucleotides of the chain's length, from the isothermal libraries of 30 and 32 C only; it "
+                   "draws nothing per repetition, so a row per table, repetition 1); a list")
         ->type_name("LIST")
         ->capture_default_str();
     app.add_option("--tables", o.tables, "Independent tables per chain and percentage")
@@ -216,6 +216,18 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                            ": give isothermal or lmer:K with K from 4 to 16, each once, separated by commas");
     if (!parse_methods(o.methods_text, o.methods))
         return usage_error("--method " + o.methods_text + ": give walk or graph, each once, separated by commas");
+    if (std::find(o.methods.begin(), o.methods.end(), Method::graph) != o.methods.end())
+        for (const LibraryChoice &library : o.libraries) {
+            TableDesign design;
+            design.library = library;
+            design.temperatures = o.temperatures;
+            // The graph follows the stretches of exactly 30 and 32 C that
+            // make up those libraries; on others it would find no path and
+            // give rows of random letters.
+            if (!design.hybridex_libraries())
+                return usage_error("--method graph rebuilds from the isothermal libraries of 30 and 32 C only; run "
+                                   "other libraries or temperatures with --method walk");
+        }
     if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))
         return usage_error("--shard " + o.shard_text + ": give I/N with 1 <= I <= N");
     if (!o.shard_text.empty() && !o.seed_given)
