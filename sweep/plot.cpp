@@ -81,7 +81,7 @@ std::string data_block(const std::vector<GroupSummary> &groups, const Series &se
     return block + "EOD\n";
 }
 
-// What the lines show. Which of the names below a series' title needs.
+// The names a series' title needs beside its chain length.
 struct Naming {
     bool library = false, negative = false, method = false;
 };

@@ -186,8 +186,8 @@ int prepare_table(WorkArea &area, const TableJob &job, TableResult &result, std:
 // The seed a repetition's rebuild settled on, as an offset from the seed
 // time: t + repetition for its first draw, t + k for its k-th redraw. The
 // walk method does not say, so the first step of each draw's left walk is
-// tried again; past `limit` the search stops and returns limit + 1.
-// The states the walks left answer most of these at once.
+// tried again (mostly answered by the states the walks left); past `limit`
+// the search stops and returns limit + 1.
 bool seed_walks_left(WorkArea &area)
 {
     return row_walks_left(random_next() % area.joined_count, area.joined, area.search_index, &area.walk_states);
