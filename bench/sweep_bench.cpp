@@ -4,7 +4,7 @@
 // the sweep costs against the rebuild, the compatibility and the alignment
 // it must do, timed alone over the same tables in the same benchmark; and
 // what one table of the 5000-letter chain costs with each kind of spectrum,
-// side by side.
+// and with each method of rebuilding, side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,12 +85,14 @@ double bare_repetitions_seconds(WorkArea &area)
         TableJob job = plan.job(place);
         job.repetitions = 1;
         run_table(area, job, result, error);
+        // The sweep's walks start each table with no states remembered.
+        area.walk_states.stamp = 0;
         clock_fix(place.seed_time);
         std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
         auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < plan.repetitions; ++k) {
             clear_chars(CHAIN_CAPACITY, area.sequenced);
-            sequence_once(k, area.joined_count, area.joined, area.sequenced, area.search_index);
+            sequence_once(k, area.joined_count, area.joined, area.sequenced, area.search_index, &area.walk_states);
             benchmark::DoNotOptimize(compatibility(area.chain_length, area.chain, area.sequenced));
             benchmark::DoNotOptimize(
                 align_chains(std::string(area.sequenced, static_cast<std::size_t>(chain_letters(area.sequenced))), chain));
@@ -139,21 +141,29 @@ const Spectrum SPECTRA[] = {
     {"lmer:10", {LibraryKind::lmer, 10}, {30, 32}, 0, false},
 };
 
-void BM_TableBySpectrum(benchmark::State &state)
+// One table of the 5000-letter chain at 30 % positive errors, 10
+// repetitions of the walk.
+TableJob chain5000_job()
 {
-    const Spectrum &spectrum = SPECTRA[state.range(0)];
-    state.SetLabel(spectrum.name);
     const SweepPlan &plan = fixed_plan();
-    std::unique_ptr<WorkArea> area(new WorkArea());
     TableJob job;
     job.chain = &plan.chains[0].letters;
-    job.design.library = spectrum.library;
-    job.design.temperatures = spectrum.temperatures;
-    job.design.negative_percent = spectrum.negative_percent;
     job.error_percent = 30;
     job.seed_time = 1700000000;
     job.repetitions = 10;
     job.span_limit = plan.spacing;
+    return job;
+}
+
+void BM_TableBySpectrum(benchmark::State &state)
+{
+    const Spectrum &spectrum = SPECTRA[state.range(0)];
+    state.SetLabel(spectrum.name);
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    TableJob job = chain5000_job();
+    job.design.library = spectrum.library;
+    job.design.temperatures = spectrum.temperatures;
+    job.design.negative_percent = spectrum.negative_percent;
     job.spectrum_path = spectrum.truth_file ? "sweep_bench_truth.fa" : "";
     for (auto _ : state) {
         TableResult result;
@@ -165,5 +175,33 @@ void BM_TableBySpectrum(benchmark::State &state)
         std::remove("sweep_bench_truth.fa");
 }
 BENCHMARK(BM_TableBySpectrum)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same table of hybridex's libraries rebuilt by the walks (10 rows), by
+// the graph (1 row) and by both, as --method gives them.
+struct MethodChoice {
+    const char *name;
+    std::vector<Method> methods;
+};
+const MethodChoice METHOD_CHOICES[] = {
+    {"walk", {Method::walk}},
+    {"graph", {Method::graph}},
+    {"walk,graph", {Method::walk, Method::graph}},
+};
+
+void BM_TableByMethod(benchmark::State &state)
+{
+    const MethodChoice &choice = METHOD_CHOICES[state.range(0)];
+    state.SetLabel(choice.name);
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    TableJob job = chain5000_job();
+    job.methods = choice.methods;
+    for (auto _ : state) {
+        TableResult result;
+        std::string error;
+        if (run_table(*area, job, result, error) != 0)
+            state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_TableByMethod)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -84,6 +85,18 @@ bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &librar
     return true;
 }
 
+bool parse_methods(const std::string &text, std::vector<Method> &methods)
+{
+    methods.clear();
+    for (const std::string &item : split(text, ',')) {
+        Method method;
+        if (!method_named(item, method) || std::find(methods.begin(), methods.end(), method) != methods.end())
+            return false;
+        methods.push_back(method);
+    }
+    return true;
+}
+
 bool parse_temperatures(const std::string &text, Temperatures &temperatures)
 {
     std::vector<std::string> parts = split(text, ',');
@@ -147,6 +160,13 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "Write each table's joined rows, with where each came from, and its removed rows as FASTA "
                    "files in DIR [default: none]")
         ->type_name("DIR");
+    app.add_option("--method", o.methods_text,
+                   "How each table's chain is rebuilt, each method from the same table: walk (hybridex's "
+                   "overlap walks, a row per repetition), graph (a path through the graph of the table's "
+                   "oligonucleotides of the chain's length, from the isothermal libraries of 30 and 32 C only; it "
+                   "draws nothing per repetition, so a row per table, repetition 1); a list")
+        ->type_name("LIST")
+        ->capture_default_str();
     app.add_option("--tables", o.tables, "Independent tables per chain and percentage")
         ->type_name("K")
         ->check(CLI::Range(1, 1000000))
@@ -194,6 +214,20 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     if (!parse_libraries(o.libraries_text, o.libraries))
         return usage_error("--library " + o.libraries_text +
                            ": give isothermal or lmer:K with K from 4 to 16, each once, separated by commas");
+    if (!parse_methods(o.methods_text, o.methods))
+        return usage_error("--method " + o.methods_text + ": give walk or graph, each once, separated by commas");
+    if (std::find(o.methods.begin(), o.methods.end(), Method::graph) != o.methods.end())
+        for (const LibraryChoice &library : o.libraries) {
+            TableDesign design;
+            design.library = library;
+            design.temperatures = o.temperatures;
+            // The graph follows the stretches of exactly 30 and 32 C that
+            // make up those libraries; on others it would find no path and
+            // give rows of random letters.
+            if (!design.hybridex_libraries())
+                return usage_error("--method graph rebuilds from the isothermal libraries of 30 and 32 C only; run "
+                                   "other libraries or temperatures with --method walk");
+        }
     if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))
         return usage_error("--shard " + o.shard_text + ": give I/N with 1 <= I <= N");
     if (!o.shard_text.empty() && !o.seed_given)

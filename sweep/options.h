@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "spectrum.h"
+#include "table_runner.h"
 
 struct SweepOptions {
     std::vector<std::string> chain_files;
@@ -20,6 +21,8 @@ struct SweepOptions {
     std::string libraries_text = "isothermal";
     std::vector<LibraryChoice> libraries;
     std::string spectrum;  // folder of the FASTA truth files; none when empty
+    std::string methods_text = "walk";
+    std::vector<Method> methods;  // from methods_text
     int tables = 10;
     int repetitions = 10;
     bool seed_given = false;
@@ -49,6 +52,9 @@ bool parse_percentages(const std::string &text, std::vector<int> &percentages);
 
 // "isothermal,lmer:8,...": each one once, K from 4 to 16.
 bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries);
+
+// "walk,graph": each method once, in the order its rows come in a table.
+bool parse_methods(const std::string &text, std::vector<Method> &methods);
 
 // "A,B": even, 2 <= A < B <= 64.
 bool parse_temperatures(const std::string &text, Temperatures &temperatures);

@@ -27,22 +27,42 @@ std::string percent(double value)
     return fixed(100 * value, 4);
 }
 
-// One line of the plot: a chain length, a library and a percentage of
-// negative errors, its points against the percentage of positive errors.
+// One line of the plot: a chain length, a library, a percentage of
+// negative errors and a method, its points against the percentage of
+// positive errors.
 struct Series {
     int chain_length;
     int library;
     int negative_percent;
+    int method;
     std::string library_label;
-    bool operator==(const Series &o) const
+    std::string method_label;
+    // The same tables: the methods of one design share its colour.
+    bool same_tables(const Series &o) const
     {
         return chain_length == o.chain_length && library == o.library && negative_percent == o.negative_percent;
     }
+    bool operator==(const Series &o) const { return same_tables(o) && method == o.method; }
 };
+
+// Each series' colour: one per design, numbered in the order the designs
+// first come.
+std::vector<int> design_colours(const std::vector<Series> &series)
+{
+    std::vector<int> colours;
+    int designs = 0;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        std::size_t j = 0;
+        while (!series[j].same_tables(series[i]))
+            ++j;
+        colours.push_back(j < i ? colours[j] : ++designs);
+    }
+    return colours;
+}
 
 Series series_of(const GroupSummary &g)
 {
-    return {g.chain_length, g.library, g.negative_percent, g.library_label};
+    return {g.chain_length, g.library, g.negative_percent, g.method, g.library_label, g.method_label};
 }
 
 // The series' points: the percentage, then mean, low and high of
@@ -61,16 +81,37 @@ std::string data_block(const std::vector<GroupSummary> &groups, const Series &se
     return block + "EOD\n";
 }
 
-// "61 letters", with the library and the negative errors named once the
-// sweep has more than hybridex's one kind of table.
-std::string series_title(const Series &series, bool name_library, bool name_negative)
+// The names a series' title needs beside its chain length.
+struct Naming {
+    bool library = false, negative = false, method = false;
+};
+
+// "61 letters", with the library, the negative errors and the method named
+// once the sweep has more than hybridex's one kind of table and rebuild.
+std::string series_title(const Series &series, const Naming &naming)
 {
     std::string title = std::to_string(series.chain_length) + " letters";
-    if (name_library)
+    if (naming.library)
         title += ", " + series.library_label;
-    if (name_negative)
+    if (naming.negative)
         title += ", " + std::to_string(series.negative_percent) + " % negative";
+    if (naming.method)
+        title += ", " + series.method_label;
     return title;
+}
+
+std::string plot_title(const std::vector<GroupSummary> &groups)
+{
+    bool walk = false, graph = false;
+    for (const GroupSummary &g : groups) {
+        walk = walk || g.method_label == "walk";
+        graph = graph || g.method_label == "graph";
+    }
+    if (graph && walk)
+        return "Rebuilding chains by overlap walks and by paths through the graph of the table";
+    if (graph)
+        return "Rebuilding chains by paths through the graph of the table";
+    return "Rebuilding chains by overlap walks";
 }
 
 }  // namespace
@@ -104,16 +145,17 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
 {
     std::vector<Series> series;
     int low = 100, high = 0;
-    bool name_library = false, name_negative = false;
+    Naming naming;
     for (const GroupSummary &g : groups) {
         if (std::find(series.begin(), series.end(), series_of(g)) == series.end())
             series.push_back(series_of(g));
         low = std::min(low, g.error_percent);
         high = std::max(high, g.error_percent);
-        name_library = name_library || g.library != groups.front().library || g.library_label != "isothermal" ||
-                       g.temperatures != "30,32";
-        name_negative = name_negative || g.negative_percent != groups.front().negative_percent ||
-                        g.negative_percent != 0;
+        naming.library = naming.library || g.library != groups.front().library || g.library_label != "isothermal" ||
+                         g.temperatures != "30,32";
+        naming.negative = naming.negative || g.negative_percent != groups.front().negative_percent ||
+                          g.negative_percent != 0;
+        naming.method = naming.method || g.method != groups.front().method || g.method_label != "walk";
     }
     if (low == high)
         high = low + 1;
@@ -121,13 +163,14 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
     s += "# Rebuilt chains against the chains read: mean identity (solid) and mean\n"
          "# positional compatibility (dashed) against the percentage of positive\n"
          "# errors, one colour per chain length (and library and percentage of\n"
-         "# negative errors), with 95 % confidence bands of the mean; dotted lines\n"
-         "# are random chains against random chains.\n"
+         "# negative errors), with 95 % confidence bands of the mean; the path\n"
+         "# through the graph, beside the walks, in dash-dots with triangles;\n"
+         "# dotted lines are random chains against random chains.\n"
          "# Written by hybridex-sweep. Restyle it and draw it again with:\n"
          "#   gnuplot " + comment_safe(script_path(svg_name)) + " > " + comment_safe(svg_name) + "\n";
     s += "set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'\n"
          "set datafile commentschars '#'\n"
-         "set title 'Rebuilding chains by overlap walks'\n"
+         "set title '" + plot_title(groups) + "'\n"
          "set xlabel 'positive errors (% of the chain length)'\n"
          "set ylabel 'agreement with the chain read (%)'\n"
          "set xrange [" + std::to_string(low) + ":" + std::to_string(high) + "]\n"
@@ -139,16 +182,21 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
         s += data_block(groups, series[i], "$series_" + std::to_string(i + 1));
     s += "plot \\\n";
     std::vector<int> chance_drawn;
+    std::vector<int> colours = design_colours(series);
     for (std::size_t i = 0; i < series.size(); ++i) {
         std::string data = "$series_" + std::to_string(i + 1);
-        std::string colour = " lc " + std::to_string(i + 1);
-        std::string title = series_title(series[i], name_library, name_negative);
+        std::string colour = " lc " + std::to_string(colours[i]);
+        std::string title = series_title(series[i], naming);
+        // The walks: solid identity with circles, dashed compatibility with
+        // squares; the graph: dash-dots with triangles up and down.
+        bool graph = series[i].method_label == "graph";
+        std::string identity_line = graph ? " pt 9 dt 4" : " pt 7", compatibility_line = graph ? " pt 11 dt 5" : " pt 5 dt 2";
         s += "  " + data + " using 1:3:4 with filledcurves" + colour + " notitle, \\\n";
-        s += "  " + data + " using 1:2 with linespoints lw 2 pt 7" + colour + " title 'identity, " + comment_safe(title) +
-             "', \\\n";
-        s += "  " + data + " using 1:6:7 with filledcurves" + colour + " notitle, \\\n";
-        s += "  " + data + " using 1:5 with linespoints lw 2 pt 5 dt 2" + colour + " title 'compatibility, " +
+        s += "  " + data + " using 1:2 with linespoints lw 2" + identity_line + colour + " title 'identity, " +
              comment_safe(title) + "', \\\n";
+        s += "  " + data + " using 1:6:7 with filledcurves" + colour + " notitle, \\\n";
+        s += "  " + data + " using 1:5 with linespoints lw 2" + compatibility_line + colour +
+             " title 'compatibility, " + comment_safe(title) + "', \\\n";
         // The chance levels depend on the length alone: drawn once, in the
         // colour of its length's first series.
         int length = series[i].chain_length;

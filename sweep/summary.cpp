@@ -1,5 +1,5 @@
 // Descriptive statistics of a sweep's rows, grouped by chain length,
-// library and the percentages of positive and negative errors.
+// library, the percentages of positive and negative errors and the method.
 #include "summary.h"
 
 #include <algorithm>
@@ -79,12 +79,13 @@ Stats describe(std::vector<double> values)
 
 bool SummaryCell::operator<(const SummaryCell &o) const
 {
-    return std::tie(chain_length, library, error_percent, negative_percent) <
-           std::tie(o.chain_length, o.library, o.error_percent, o.negative_percent);
+    return std::tie(chain_length, library, error_percent, negative_percent, method) <
+           std::tie(o.chain_length, o.library, o.error_percent, o.negative_percent, o.method);
 }
 
-SummaryBuilder::SummaryBuilder(std::vector<std::string> library_labels, std::vector<std::string> temperatures)
-    : labels_(std::move(library_labels)), temperatures_(std::move(temperatures))
+SummaryBuilder::SummaryBuilder(std::vector<std::string> library_labels, std::vector<std::string> temperatures,
+                               std::vector<std::string> method_labels)
+    : labels_(std::move(library_labels)), temperatures_(std::move(temperatures)), methods_(std::move(method_labels))
 {
 }
 
@@ -117,6 +118,9 @@ std::vector<GroupSummary> SummaryBuilder::groups() const
         std::size_t l = static_cast<std::size_t>(cell.library);
         g.library_label = l < labels_.size() ? labels_[l] : "";
         g.temperatures = l < temperatures_.size() ? temperatures_[l] : "";
+        g.method = cell.method;
+        std::size_t m = static_cast<std::size_t>(cell.method);
+        g.method_label = m < methods_.size() ? methods_[m] : "";
         g.compatibility = describe(v.compatibility);
         g.identity = describe(v.identity);
         g.exact_share = static_cast<double>(v.exact) / g.compatibility.n;
@@ -134,7 +138,7 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     append_stats_names(header, "compatibility");
     append_stats_names(header, "identity");
     header.push_back("exact_share");
-    for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos"})
+    for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos", "method"})
         header.push_back(name);
     std::string text = csv_record(header);
     for (const GroupSummary &g : groups) {
@@ -144,7 +148,7 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
         append_stats(fields, g.identity, 6);
         fields.push_back(fixed(g.exact_share, 6));
         for (const std::string &field : {std::to_string(g.negative_percent), g.library_label, g.temperatures,
-                                          std::to_string(g.chains), std::to_string(g.repeated_oligos)})
+                                          std::to_string(g.chains), std::to_string(g.repeated_oligos), g.method_label})
             fields.push_back(field);
         text += csv_record(fields);
     }

@@ -1,5 +1,5 @@
 // The summary of a sweep: per chain length, library, positive and negative
-// error percentage, the distribution of compatibility and of identity over
+// error percentage and method of rebuilding, the distribution of compatibility and of identity over
 // every repetition, the share of exact rebuilds, and how many of the
 // libraries' oligonucleotides the chains themselves repeat.
 #pragma once
@@ -34,23 +34,29 @@ struct GroupSummary {
     std::string temperatures;   // "30,32"; empty for a standard library
     int chains = 0;             // chains pooled in the cell
     int repeated_oligos = 0;    // over those chains, each counted once
+    int method = 0;             // index into the sweep's methods
+    std::string method_label;   // "walk", "graph"
 };
 
 // A cell of the summary; cells sort by chain length, then library (in the
-// order given), then positive and negative percentage.
+// order given), then positive and negative percentage, then method (in the
+// order given), so that the methods of one design stand together.
 struct SummaryCell {
     int chain_length = 0;
     int library = 0;
     int error_percent = 0;
     int negative_percent = 0;
+    int method = 0;
     bool operator<(const SummaryCell &o) const;
 };
 
 class SummaryBuilder {
 public:
-    // Labels and temperatures of the libraries, by index.
+    // Labels and temperatures of the libraries, and names of the methods,
+    // by index.
     SummaryBuilder(std::vector<std::string> library_labels = {"isothermal"},
-                   std::vector<std::string> temperatures = {"30,32"});
+                   std::vector<std::string> temperatures = {"30,32"},
+                   std::vector<std::string> method_labels = {"walk"});
     void add(const SummaryCell &cell, double compatibility, double identity, bool exact);
     // The chain's repeated oligos join the cell's once, however many of
     // its tables the cell holds.
@@ -63,7 +69,7 @@ private:
         int exact = 0;
         std::map<int, int> repeated;  // chain -> its repeated oligos
     };
-    std::vector<std::string> labels_, temperatures_;
+    std::vector<std::string> labels_, temperatures_, methods_;
     std::map<SummaryCell, Values> values_;
 };
 

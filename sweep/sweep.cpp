@@ -73,6 +73,7 @@ const Column COLUMNS[] = {
          return r.library().kind == LibraryKind::isothermal ? temperatures_label(r.plan.temperatures) : "";
      }},
     {"repeated_oligos", [](const Row &r) { return number(r.plan.repeated_oligos(r.place)); }},
+    {"method", [](const Row &r) { return std::string(method_name(r.rep.method)); }},
 };
 
 // What a worker hands back for one table.
@@ -173,7 +174,7 @@ public:
         return true;
     }
     int tables_done() const { return finished_tables_; }
-    long long repetitions_done() const { return finished_tables_ * static_cast<long long>(plan_.repetitions); }
+    long long repetitions_done() const { return finished_tables_ * static_cast<long long>(plan_.rows_per_table()); }
 
 private:
     void work()
@@ -260,22 +261,28 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     int tables = plan.end - plan.first;
     int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Progress progress(!o.quiet && stderr_is_terminal(), tables,
-                      static_cast<long long>(tables) * plan.repetitions);
+                      static_cast<long long>(tables) * plan.rows_per_table());
     std::vector<std::string> library_labels, temperatures;
     for (const LibraryChoice &library : plan.libraries) {
         library_labels.push_back(library_label(library));
         temperatures.push_back(library.kind == LibraryKind::isothermal ? temperatures_label(plan.temperatures) : "");
     }
-    SummaryBuilder summary(library_labels, temperatures);
+    std::vector<std::string> method_labels;
+    for (Method method : plan.methods)
+        method_labels.push_back(method_name(method));
+    SummaryBuilder summary(library_labels, temperatures, method_labels);
     rows.write(rows_header());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
-        SummaryCell cell{length, place.library, place.error_percent, place.negative_percent};
-        summary.add_chain(cell, place.chain, plan.repeated_oligos(place));
-        for (const RepetitionResult &r : result.repetitions)
-            summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
+        for (std::size_t m = 0; m < plan.methods.size(); ++m) {
+            SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
+            summary.add_chain(cell, place.chain, plan.repeated_oligos(place));
+            for (const RepetitionResult &r : result.repetitions)
+                if (r.method == plan.methods[m])
+                    summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
+        }
         return true;
     };
     if (run_tables(plan, threads, progress, consume, error) != 0)
@@ -318,6 +325,14 @@ int SweepPlan::total_tables() const
     return static_cast<int>(chains.size() * libraries.size() * errors.size() * negatives.size()) * tables;
 }
 
+int SweepPlan::rows_per_table() const
+{
+    int rows = 0;
+    for (Method method : methods)
+        rows += method_rows(method, repetitions);
+    return rows;
+}
+
 int SweepPlan::repeated_oligos(const TablePlace &place) const
 {
     std::size_t at = static_cast<std::size_t>(place.chain) * libraries.size() + static_cast<std::size_t>(place.library);
@@ -358,7 +373,7 @@ TableJob SweepPlan::job(const TablePlace &place) const
     job.error_percent = place.error_percent;
     job.seed_time = place.seed_time;
     job.repetitions = repetitions;
-    job.method = method;
+    job.methods = methods;
     job.span_limit = spacing;
     job.spectrum_path = spectrum_path(place);
     return job;
@@ -441,6 +456,7 @@ int run_sweep(const SweepOptions &o)
     plan.spectrum_dir = o.spectrum;
     plan.tables = o.tables;
     plan.repetitions = o.repetitions;
+    plan.methods = o.methods;
     plan.seed = seed;
     plan.spacing = table_spacing(o.repetitions);
     std::string error;

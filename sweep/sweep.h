@@ -47,9 +47,11 @@ struct SweepPlan {
     long long seed = 0;
     long long spacing = 0;
     int first = 0, end = 0;  // this shard's tables: first <= i < end
-    Method method = Method::walk;
+    std::vector<Method> methods = {Method::walk};
 
     int total_tables() const;
+    // CSV rows of one table: each method's.
+    int rows_per_table() const;
     int repeated_oligos(const TablePlace &place) const;
     TablePlace place(int i) const;
     TableDesign design(const TablePlace &place) const;

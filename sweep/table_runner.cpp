@@ -9,14 +9,15 @@
 
 #include "clock.h"
 #include "errors.h"
+#include "graph.h"
 #include "join.h"
 #include "library.h"
 #include "output_file.h"
-#include "overlap.h"
 #include "overlap_index.h"
 #include "random.h"
 #include "results.h"
 #include "sequencing.h"
+#include "walks.h"
 
 namespace {
 
@@ -185,16 +186,14 @@ int prepare_table(WorkArea &area, const TableJob &job, TableResult &result, std:
 // The seed a repetition's rebuild settled on, as an offset from the seed
 // time: t + repetition for its first draw, t + k for its k-th redraw. The
 // walk method does not say, so the first step of each draw's left walk is
-// tried again; past `limit` the search stops and returns limit + 1.
-bool seed_walks_left(const WorkArea &area)
+// tried again (mostly answered by the states the walks left); past `limit`
+// the search stops and returns limit + 1.
+bool seed_walks_left(WorkArea &area)
 {
-    char seed[ROW_WIDTH], match[ROW_WIDTH], extension[ROW_WIDTH];
-    copy_cell(area.joined[random_next() % area.joined_count], seed);
-    drop_last(seed);
-    return find_overlap(area.joined, area.search_index, SEARCH_LEFT, seed, match, extension) == 1;
+    return row_walks_left(random_next() % area.joined_count, area.joined, area.search_index, &area.walk_states);
 }
 
-long long seed_offset(const WorkArea &area, std::time_t t, int repetition, long long limit)
+long long seed_offset(WorkArea &area, std::time_t t, int repetition, long long limit)
 {
     random_seed(static_cast<unsigned>(t + repetition));
     if (seed_walks_left(area))
@@ -207,9 +206,10 @@ long long seed_offset(const WorkArea &area, std::time_t t, int repetition, long 
     return limit + 1;
 }
 
-RepetitionResult measure(const WorkArea &area, int repetition)
+RepetitionResult measure(const WorkArea &area, Method method, int repetition)
 {
     RepetitionResult r;
+    r.method = method;
     r.repetition = repetition + 1;
     r.sequenced_length = chain_letters(area.sequenced);
     r.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
@@ -220,14 +220,50 @@ RepetitionResult measure(const WorkArea &area, int repetition)
     return r;
 }
 
+// The graph's rebuild into the chain buffer: it has the chain's length, at
+// most the buffer's 5000 letters.
+int rebuild_by_graph_into(WorkArea &area)
+{
+    std::string letters = rebuild_by_graph(area.joined, area.joined_count, area.chain_length, clock_now());
+    std::memcpy(area.sequenced, letters.data(), std::min<std::size_t>(letters.size(), CHAIN_CAPACITY));
+    return 0;
+}
+
+const char *const METHOD_NAMES[] = {"walk", "graph"};
+
 }  // namespace
+
+const char *method_name(Method method)
+{
+    return METHOD_NAMES[static_cast<int>(method)];
+}
+
+bool method_named(const std::string &name, Method &method)
+{
+    for (Method m : {Method::walk, Method::graph})
+        if (name == method_name(m)) {
+            method = m;
+            return true;
+        }
+    return false;
+}
+
+int method_rows(Method method, int repetitions)
+{
+    return method == Method::walk ? repetitions : 1;
+}
 
 int rebuild_chain(WorkArea &area, Method method, int repetition)
 {
     clear_chars(CHAIN_CAPACITY, area.sequenced);
     switch (method) {
     case Method::walk:
-        return sequence_once(repetition, area.joined_count, area.joined, area.sequenced, area.search_index);
+        // The states remember the walks' steps through this table's index
+        // from one repetition to the next.
+        return sequence_once(repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
+                             &area.walk_states);
+    case Method::graph:
+        return rebuild_by_graph_into(area);
     }
     return -1;
 }
@@ -248,19 +284,22 @@ int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::str
     if (prepare_table(area, job, result, error) == -1)
         return -1;
 
-    for (int k = 0; k < job.repetitions; ++k) {
-        // A table whose rebuild finds no seed fails the same way at every
-        // repetition (hybridex stops there); its rows hold an empty chain.
-        if (rebuild_chain(area, job.method, k) == -1)
-            result.sequenced = false;
-        else if (job.method == Method::walk)
-            result.seed_span = std::max(result.seed_span, seed_offset(area, job.seed_time, k, job.span_limit));
-        RepetitionResult r = measure(area, k);
-        if (!r.alignment.aligned) {
-            error = "the alignment could not be made (out of memory)";
-            return -1;
+    // Every method rebuilds from the table as built above; each seeds the
+    // generator itself, so none sees what another drew.
+    for (Method method : job.methods)
+        for (int k = 0; k < method_rows(method, job.repetitions); ++k) {
+            // A table whose walk finds no seed fails the same way at every
+            // repetition (hybridex stops there); its rows hold an empty chain.
+            if (rebuild_chain(area, method, k) == -1)
+                result.sequenced = false;
+            else if (method == Method::walk)
+                result.seed_span = std::max(result.seed_span, seed_offset(area, job.seed_time, k, job.span_limit));
+            RepetitionResult r = measure(area, method, k);
+            if (!r.alignment.aligned) {
+                error = "the alignment could not be made (out of memory)";
+                return -1;
+            }
+            result.repetitions.push_back(r);
         }
-        result.repetitions.push_back(r);
-    }
     return 0;
 }

@@ -11,11 +11,19 @@
 #include "spectrum.h"
 #include "work_area.h"
 
-// How a table's chain is rebuilt; further methods are added here.
-enum class Method { walk };
+// How a table's chain is rebuilt: by hybridex's overlap walks, once per
+// repetition, or as a path through the graph of the table's rows, which
+// draws nothing that depends on the repetition and so is run once a table.
+enum class Method { walk, graph };
+
+// "walk", "graph": the names the command line and the rows use.
+const char *method_name(Method method);
+// The method named `name`; false for a name of none.
+bool method_named(const std::string &name, Method &method);
 
 struct RepetitionResult {
-    int repetition = 0;  // 1..R, as hybridex numbers them
+    Method method = Method::walk;
+    int repetition = 0;  // 1..R, as hybridex numbers them; 1 for the graph
     int sequenced_length = 0;
     float compatibility = 0.0f;
     AlignmentMeasures alignment;
@@ -30,7 +38,7 @@ struct TableResult {
     int removed_rows = 0;     // library rows removed as negative errors
     bool sequenced = true;   // false when no seed row could be walked left
     long long seed_span = 0;  // seeds used run from the seed time to seed time + seed_span
-    std::vector<RepetitionResult> repetitions;
+    std::vector<RepetitionResult> repetitions;  // each method's rows, methods in the job's order
 };
 
 // One table to run: its chain, spectrum, percentage and seed time.
@@ -40,7 +48,7 @@ struct TableJob {
     int error_percent = 0;
     std::time_t seed_time = 0;
     int repetitions = 1;
-    Method method = Method::walk;
+    std::vector<Method> methods = {Method::walk};  // each rebuilds the same table, in this order
     long long span_limit = 0;   // bounds the search for the seeds the repetitions' retries used
     std::string spectrum_path;  // the FASTA truth of the joined table; none when empty
 };
@@ -56,6 +64,11 @@ struct TableJob {
 // rebuilt chain instead.
 int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::string &error);
 
-// The chain rebuilt once into area.sequenced, by `method`. Returns 0, or -1
-// when the method found nothing to start from.
+// Rows a table gives with `method`: the repetitions for the walk, one for
+// the graph.
+int method_rows(Method method, int repetitions);
+
+// The chain rebuilt once into area.sequenced, by `method`, with this
+// thread's clock at the table's seed time. Returns 0, or -1 when the method
+// found nothing to start from.
 int rebuild_chain(WorkArea &area, Method method, int repetition);

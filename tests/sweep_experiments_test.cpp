@@ -53,11 +53,14 @@ TEST(SweepExperiments, DefaultsGiveTheRowsAndSummaryOfTheSweepBefore)
         EXPECT_EQ(row["removed_rows"], "0");
         EXPECT_EQ(row["library"], "isothermal");
         EXPECT_EQ(row["temperatures"], "30,32");
+        EXPECT_EQ(row["method"], "walk");
     }
+    for (auto &cell : csv_rows(summary))
+        EXPECT_EQ(cell["method"], "walk");
     // The options given at their defaults change nothing.
     SweepRun given = run_sweep_program({"--chain", C61, "--chain", C200, "--errors", "0,20,50", "--tables", "2",
                                         "--repetitions", "3", "--seed", "12345", "--quiet", "--negative", "0",
-                                        "--temperatures", "30,32", "--library", "isothermal"},
+                                        "--temperatures", "30,32", "--library", "isothermal", "--method", "walk"},
                                        dir.path());
     EXPECT_EQ(given.run.out, rows);
 }

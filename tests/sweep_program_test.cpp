@@ -38,20 +38,38 @@ std::vector<std::string> design(const std::vector<std::string> &more)
     return args;
 }
 
+// The walks alone, and the walks beside the graph (one more row a table).
+struct MethodChoice {
+    std::vector<std::string> args;
+    std::size_t rows_per_table;
+};
+const MethodChoice METHODS[] = {{{}, 4}, {{"--method", "walk,graph"}, 5}};
+
+std::vector<std::string> with(const MethodChoice &method, std::vector<std::string> more)
+{
+    more.insert(more.end(), method.args.begin(), method.args.end());
+    return design(more);
+}
+
 TEST(SweepProgram, SameFilesWithOneThreadAndWithEight)
 {
-    ScratchDir one, eight;
-    SweepRun a = run_sweep_program(design({"--jobs", "1", "--out", "rows.csv", "--summary", "summary.csv"}), one.path());
-    SweepRun b = run_sweep_program(design({"--jobs", "8", "--out", "rows.csv", "--summary", "summary.csv"}), eight.path());
-    ASSERT_EQ(a.run.status, 0) << a.err;
-    ASSERT_EQ(b.run.status, 0) << b.err;
-    std::string rows = read_file(one.file("rows.csv"));
-    EXPECT_EQ(csv_rows(rows).size(), 3u * 4 * 3 * 4);
-    EXPECT_EQ(rows, read_file(eight.file("rows.csv")));
-    EXPECT_EQ(read_file(one.file("summary.csv")), read_file(eight.file("summary.csv")));
-    // Standard output holds the same rows as --out.
-    SweepRun c = run_sweep_program(design({"--jobs", "3"}), one.path());
-    EXPECT_EQ(c.run.out, rows);
+    for (const MethodChoice &method : METHODS) {
+        SCOPED_TRACE(method.rows_per_table);
+        ScratchDir one, eight;
+        SweepRun a = run_sweep_program(with(method, {"--jobs", "1", "--out", "rows.csv", "--summary", "summary.csv"}),
+                                       one.path());
+        SweepRun b = run_sweep_program(with(method, {"--jobs", "8", "--out", "rows.csv", "--summary", "summary.csv"}),
+                                       eight.path());
+        ASSERT_EQ(a.run.status, 0) << a.err;
+        ASSERT_EQ(b.run.status, 0) << b.err;
+        std::string rows = read_file(one.file("rows.csv"));
+        EXPECT_EQ(csv_rows(rows).size(), 3u * 4 * 3 * method.rows_per_table);
+        EXPECT_EQ(rows, read_file(eight.file("rows.csv")));
+        EXPECT_EQ(read_file(one.file("summary.csv")), read_file(eight.file("summary.csv")));
+        // Standard output holds the same rows as --out.
+        SweepRun c = run_sweep_program(with(method, {"--jobs", "3"}), one.path());
+        EXPECT_EQ(c.run.out, rows);
+    }
 }
 
 // Shard files put together as the README says: the first whole, the header
@@ -59,18 +77,21 @@ TEST(SweepProgram, SameFilesWithOneThreadAndWithEight)
 TEST(SweepProgram, ShardsPutTogetherAreTheWholeSweep)
 {
     ScratchDir dir;
-    SweepRun whole = run_sweep_program(design({}), dir.path());
-    ASSERT_EQ(whole.run.status, 0) << whole.err;
-    for (int n : {2, 5, 50}) {
-        SCOPED_TRACE(n);
-        std::string joined;
-        for (int i = 1; i <= n; ++i) {
-            SweepRun part = run_sweep_program(design({"--shard", std::to_string(i) + "/" + std::to_string(n)}), dir.path());
-            ASSERT_EQ(part.run.status, 0) << part.err;
-            std::string text = part.run.out;
-            joined += i == 1 ? text : text.substr(text.find("\r\n") + 2);
+    for (const MethodChoice &method : METHODS) {
+        SweepRun whole = run_sweep_program(with(method, {}), dir.path());
+        ASSERT_EQ(whole.run.status, 0) << whole.err;
+        for (int n : {2, 5, 50}) {
+            SCOPED_TRACE(std::to_string(n) + " shards, " + std::to_string(method.rows_per_table) + " rows a table");
+            std::string joined;
+            for (int i = 1; i <= n; ++i) {
+                SweepRun part =
+                    run_sweep_program(with(method, {"--shard", std::to_string(i) + "/" + std::to_string(n)}), dir.path());
+                ASSERT_EQ(part.run.status, 0) << part.err;
+                std::string text = part.run.out;
+                joined += i == 1 ? text : text.substr(text.find("\r\n") + 2);
+            }
+            EXPECT_EQ(joined, whole.run.out);
         }
-        EXPECT_EQ(joined, whole.run.out);
     }
 }
 
@@ -103,6 +124,14 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
         {"shard without a seed", {"--chain", chain, "--shard", "1/2"}, 2, "--shard needs --seed"},
         {"random without lengths", {"--random", "3"}, 2, "go together"},
         {"length above 5000", {"--random", "1", "--length", "5001"}, 2, "5001"},
+        {"unknown method", {"--chain", chain, "--method", "tree"}, 2, "--method tree"},
+        {"method in capitals", {"--chain", chain, "--method", "GRAPH"}, 2, "--method GRAPH"},
+        {"method twice", {"--chain", chain, "--method", "walk,graph,walk"}, 2, "--method walk,graph,walk"},
+        {"empty method", {"--chain", chain, "--method", "walk,"}, 2, "--method walk,"},
+        {"graph on a standard library", {"--chain", chain, "--method", "walk,graph", "--library", "isothermal,lmer:10"},
+         2, "isothermal libraries of 30 and 32 C only"},
+        {"graph at other temperatures", {"--chain", chain, "--method", "graph", "--temperatures", "40,48"}, 2,
+         "isothermal libraries of 30 and 32 C only"},
         {"zero repetitions", {"--chain", chain, "--repetitions", "0"}, 2, "--repetitions"},
         {"plot not svg", {"--chain", chain, "--plot", "plot.png"}, 2, "must end in .svg"},
         {"two outputs one file", {"--chain", chain, "--out", "x.csv", "--summary", "x.csv"}, 2, "both x.csv"},
@@ -154,7 +183,7 @@ TEST(SweepProgram, HelpListsEveryOptionWithItsDefault)
     SweepRun help = run_sweep_program({"--help"}, dir.path());
     EXPECT_EQ(help.run.status, 0);
     for (const char *text : {"--chain", "--random", "--length", "--save-chains", "--errors", "0:90:10", "--tables",
-                             "--repetitions", "--seed", "the clock", "--jobs", "every core", "--shard", "--out",
+                             "--repetitions", "--method", "walk", "--seed", "the clock", "--jobs", "every core", "--shard", "--out",
                              "--summary", "--plot", "--quiet", "--version"})
         EXPECT_NE(help.run.out.find(text), std::string::npos) << text;
     SweepRun version = run_sweep_program({"--version"}, dir.path());

@@ -1,0 +1,133 @@
+// hybridex-sweep with --method walk,graph as a whole program: both methods
+// rebuild the very tables the walks alone would, the graph gives one row a
+// table, and the summary cells and plot lines keep the methods apart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "sweep_support.h"
+
+namespace {
+
+const std::string C61 = std::string(SAMPLES_DIR) + "/chain61.txt";
+const std::string C200 = std::string(SAMPLES_DIR) + "/chain200.txt";
+
+std::vector<std::string> sweep(const std::vector<std::string> &more)
+{
+    std::vector<std::string> args = {"--chain", C61, "--chain", C200, "--errors", "0,20,90", "--tables", "2",
+                                     "--repetitions", "3", "--seed", "4242", "--quiet"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+using Rows = std::vector<std::map<std::string, std::string>>;
+
+Rows rows_of(const Rows &rows, const std::string &method)
+{
+    Rows kept;
+    for (const auto &row : rows)
+        if (row.at("method") == method)
+            kept.push_back(row);
+    return kept;
+}
+
+// The columns that describe the table rather than its rebuild.
+const char *const TABLE_COLUMNS[] = {"chain", "chain_length", "error_percent", "error_count", "seed_time",
+                                     "library_low", "library_high", "joined_rows", "removed_rows"};
+
+TEST(SweepMethod, GraphRebuildsTheTablesTheWalksRebuild)
+{
+    ScratchDir dir;
+    SweepRun walk = run_sweep_program(sweep({}), dir.path());
+    SweepRun both = run_sweep_program(sweep({"--method", "walk,graph"}), dir.path());
+    SweepRun graph = run_sweep_program(sweep({"--method", "graph", "--jobs", "3"}), dir.path());
+    SweepRun reversed = run_sweep_program(sweep({"--method", "graph,walk"}), dir.path());
+    for (const SweepRun *r : {&walk, &both, &graph, &reversed})
+        ASSERT_EQ(r->run.status, 0) << r->err;
+    Rows rows = csv_rows(both.run.out);
+    ASSERT_EQ(rows.size(), 2u * 3 * 2 * (3 + 1));
+    // The walks' rows are the rows of the walks alone, byte for byte, and
+    // the graph's the same whether the walks ran before it or not.
+    EXPECT_EQ(rows_of(rows, "walk"), csv_rows(walk.run.out));
+    EXPECT_EQ(rows_of(rows, "graph"), csv_rows(graph.run.out));
+    std::multiset<std::map<std::string, std::string>> a(rows.begin(), rows.end());
+    Rows back = csv_rows(reversed.run.out);
+    EXPECT_EQ(a, (std::multiset<std::map<std::string, std::string>>(back.begin(), back.end())));
+
+    // Each table: its walks' repetitions, then one graph row for the same
+    // table; these short chains it rebuilds exactly whatever the errors.
+    for (std::size_t table = 0; table < rows.size(); table += 4) {
+        const auto &g = rows[table + 3];
+        SCOPED_TRACE(g.at("chain") + " at " + g.at("error_percent") + " %, seed_time " + g.at("seed_time"));
+        for (int k = 0; k < 3; ++k) {
+            const auto &w = rows[table + static_cast<std::size_t>(k)];
+            EXPECT_EQ(w.at("method"), "walk");
+            EXPECT_EQ(w.at("repetition"), std::to_string(k + 1));
+            for (const char *column : TABLE_COLUMNS)
+                EXPECT_EQ(w.at(column), g.at(column)) << column;
+        }
+        EXPECT_EQ(g.at("method"), "graph");
+        EXPECT_EQ(g.at("repetition"), "1");
+        EXPECT_EQ(g.at("sequenced_length"), g.at("chain_length"));
+        EXPECT_EQ(g.at("exact"), "1");
+        EXPECT_EQ(g.at("identity"), "1.000000");
+    }
+}
+
+TEST(SweepMethod, SummaryHasACellPerMethodWithItsOwnCount)
+{
+    ScratchDir dir;
+    SweepRun r = run_sweep_program(sweep({"--method", "walk,graph", "--summary", "summary.csv", "--out", "rows.csv"}),
+                                   dir.path());
+    ASSERT_EQ(r.run.status, 0) << r.err;
+    Rows cells = csv_rows(read_file(dir.file("summary.csv")));
+    ASSERT_EQ(cells.size(), 2u * 3 * 2);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto &cell = cells[i];
+        SCOPED_TRACE(cell.at("chain_length") + " at " + cell.at("error_percent") + " %, " + cell.at("method"));
+        // The methods of one design stand together, in the order given.
+        bool graph = i % 2 == 1;
+        EXPECT_EQ(cell.at("method"), graph ? "graph" : "walk");
+        if (graph) {
+            EXPECT_EQ(cell.at("chain_length"), cells[i - 1].at("chain_length"));
+            EXPECT_EQ(cell.at("error_percent"), cells[i - 1].at("error_percent"));
+        }
+        // A graph row per table, not one per repetition repeated.
+        EXPECT_EQ(cell.at("n"), graph ? "2" : "6");
+        EXPECT_EQ(cell.at("chains"), "1");
+        if (graph) {
+            EXPECT_EQ(cell.at("identity_mean"), "1.000000");
+            EXPECT_EQ(cell.at("exact_share"), "1.000000");
+        }
+    }
+}
+
+TEST(SweepMethod, PlotHasALinePerChainLengthAndMethod)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    ScratchDir dir;
+    SweepRun r = run_sweep_program(sweep({"--method", "walk,graph", "--plot", "plot.svg", "--out", "rows.csv"}),
+                                   dir.path());
+    ASSERT_EQ(r.run.status, 0) << r.err;
+    std::string svg = read_file(dir.file("plot.svg"));
+    for (const char *length : {"61", "200"})
+        for (const char *measure : {"identity", "compatibility"})
+            for (const char *method : {"walk", "graph"}) {
+                std::string title = std::string("<text>") + measure + ", " + length + " letters, " + method + "</text>";
+                std::size_t first = svg.find(title);
+                EXPECT_NE(first, std::string::npos) << title;
+                EXPECT_EQ(svg.find(title, first + 1), std::string::npos) << title;
+            }
+    EXPECT_NE(svg.find("by overlap walks and by paths through the graph"), std::string::npos);
+    // The chance levels are a length's, drawn once for both methods.
+    std::string chance = "<text>identity by chance, 61 letters</text>";
+    EXPECT_EQ(svg.find(chance, svg.find(chance) + 1), std::string::npos);
+    // A sweep of the walks alone names no method.
+    SweepRun walk = run_sweep_program(sweep({"--plot", "walk.svg", "--out", "rows.csv"}), dir.path());
+    ASSERT_EQ(walk.run.status, 0) << walk.err;
+    EXPECT_NE(read_file(dir.file("walk.svg")).find("<text>identity, 61 letters</text>"), std::string::npos);
+}
+
+}  // namespace
