@@ -23,6 +23,7 @@ const char FILE_FAILED[] = "Error during opening the file!\n";
 // chain can be, or the chain read with its heading.
 constexpr int ENTRY_HEAD_ROOM = 32;   // "Sequenced DNA[%d]: " for any int
 constexpr int ENTRY_TAIL_ROOM = 32;   // line break, then "Compatibility: %.2f%%\n" for 0 to 100
+constexpr int PERCENT_ROOM = 8;       // "%.2f" of 0 to 100, its end mark included
 constexpr int ENTRY_ROOM = ENTRY_HEAD_ROOM + CHAIN_CAPACITY + ENTRY_TAIL_ROOM;
 constexpr char CHAIN_HEADING[] = "Read DNA chain: \n";
 static_assert(sizeof CHAIN_HEADING - 1 + CHAIN_CAPACITY + 2 <= ENTRY_ROOM, "the chain read fits one write");
@@ -54,9 +55,10 @@ int shown_letters(const WorkArea &area)
 }
 
 // The entry of the current repetition: "Sequenced DNA[k]: ", the letters, a
-// line break, then the compatibility line. Returns its length; *shown gets
-// the length of its first line, which the console shows as well.
-int format_entry(const WorkArea &area, char *entry, int *shown)
+// line break, then the compatibility line with `percent` ("%.2f" of the
+// value). Returns its length; *shown gets the length of its first line,
+// which the console shows as well.
+int format_entry(const WorkArea &area, const char *percent, char *entry, int *shown)
 {
     int n = std::snprintf(entry, ENTRY_HEAD_ROOM, "Sequenced DNA[%d]: ", area.repetition + 1);
     int letters = shown_letters(area);
@@ -64,7 +66,7 @@ int format_entry(const WorkArea &area, char *entry, int *shown)
     n += letters;
     entry[n++] = '\n';
     *shown = n;
-    n += std::snprintf(entry + n, ENTRY_TAIL_ROOM, "Compatibility: %.2f%%\n", area.compatibility);
+    n += std::snprintf(entry + n, ENTRY_TAIL_ROOM, "Compatibility: %s%%\n", percent);
     return n;
 }
 
@@ -231,10 +233,10 @@ int empty_results()
 
 // One repetition's entry: on the console after its compatibility line, then
 // in the file. False when the file lost the entry.
-bool save_entry(WorkArea &area, ResultsText &text, std::FILE *file)
+bool save_entry(WorkArea &area, const char *percent, ResultsText &text, std::FILE *file)
 {
     int shown = 0;
-    int length = format_entry(area, text.entry, &shown);
+    int length = format_entry(area, percent, text.entry, &shown);
     show(text.entry, shown);
     return append_text(file, text.entry, length);
 }
@@ -270,10 +272,13 @@ int save_results(WorkArea &area, ResultsText &text)
                           &area.walk_states) == -1)
             return abandon_results("Error during sequencing DNA !\nProgram aborted.\n", 0, area, file);
         area.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
-        std::printf("Compatibility[%d]: %.2f%%\n", area.repetition + 1, area.compatibility);
+        // "%.2f" once, for the console and the file alike.
+        char percent[PERCENT_ROOM];
+        std::snprintf(percent, sizeof percent, "%.2f", area.compatibility);
+        std::printf("Compatibility[%d]: %s%%\n", area.repetition + 1, percent);
         if (file == nullptr)
             file = open_results(text.stream_buffer);
-        if (file == nullptr || !save_entry(area, text, file))
+        if (file == nullptr || !save_entry(area, percent, text, file))
             return abandon_results(FILE_FAILED, -1, area, file);
     }
 
