@@ -69,6 +69,7 @@ std::uint64_t row_key(std::uint64_t letters, int length)
 // the slots of a full joined table stay within a core's cache.
 constexpr int VERTEX_BITS = 15;
 static_assert(JOINED_ROWS <= (1 << VERTEX_BITS), "every row's vertex fits its slot");
+static_assert(JOINED_ROWS <= 0xFFFF, "a row's copies fit a path's spare count");
 static_assert(2 * ROW_WIDTH + 5 + VERTEX_BITS <= 64, "a key and a vertex fit one slot");
 
 struct Spectrum {
@@ -76,6 +77,18 @@ struct Spectrum {
     std::uint64_t mask = 0;
     std::vector<int> copies;
     std::vector<int> row;
+    std::vector<std::uint64_t> key;  // of each vertex
+    std::vector<std::uint64_t> row_keys;  // of each row, while they are read
+
+    // Sieves of one bit per hash of a key: `heads` holds every row without
+    // its last letter, `tails` every row without its first. A letter goes
+    // after a row only when the stretch it closes is a row, whose letters
+    // but the last are a run at the row's end; so a row none of whose end
+    // runs is in `heads` has no letter after it, whatever the path has
+    // used, and likewise before it with `tails`. A set bit may be another
+    // key's; the search then finds out the slow way.
+    std::vector<std::uint64_t> heads, tails;
+    std::uint64_t sieve_mask = 0;
 
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
     // bits, all length, over the table.
@@ -98,6 +111,23 @@ struct Spectrum {
         std::uint64_t held = slots[slot(key)];
         return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
     }
+
+    // A second multiplier, so that a sieve's bits and the slots do not
+    // crowd the same keys together.
+    size_t sieve_bit(std::uint64_t k) const
+    {
+        return static_cast<size_t>((k * 0xD6E8FEB86659FD93ULL) >> 24) & sieve_mask;
+    }
+
+    static void sift_in(std::vector<std::uint64_t> &sieve, size_t bit)
+    {
+        sieve[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+
+    static bool sifted(const std::vector<std::uint64_t> &sieve, size_t bit)
+    {
+        return (sieve[bit / 64] >> (bit % 64) & 1) != 0;
+    }
 };
 
 // Rows of another temperature, or with a character outside A, C, G, T, can
@@ -115,18 +145,61 @@ std::uint64_t key_of(const char *row)
     return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
 }
 
-Spectrum read_spectrum(const OligoRow *joined, int rows)
+// Every row has at least 8 letters (each adds at most 4 of 30 degrees), so
+// a row less a letter still has letters.
+static_assert(LOW_STRETCH / 4 > 1, "a row less a letter is not empty");
+
+std::uint64_t key_letters(std::uint64_t key)
 {
-    Spectrum s;
+    return key >> 5;
+}
+
+int key_length(std::uint64_t key)
+{
+    return static_cast<int>(key & 31);
+}
+
+// The letters of a key's first or last `count` letters.
+std::uint64_t first_letters_of(std::uint64_t letters, int length, int count)
+{
+    return letters >> (2 * (length - count));
+}
+
+std::uint64_t last_letters_of(std::uint64_t letters, int count)
+{
+    return letters & ((std::uint64_t{1} << (2 * count)) - 1);
+}
+
+void sift_ends(Spectrum &s, std::uint64_t key)
+{
+    std::uint64_t letters = key_letters(key);
+    int n = key_length(key);
+    Spectrum::sift_in(s.heads, s.sieve_bit(row_key(first_letters_of(letters, n, n - 1), n - 1)));
+    Spectrum::sift_in(s.tails, s.sieve_bit(row_key(last_letters_of(letters, n - 1), n - 1)));
+}
+
+// Reads the rows into `s`, whose buffers are kept from call to call, so that
+// tables of one size are read with no allocation (and no page brought in
+// fresh by the system).
+void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
+{
+    s.copies.clear();
+    s.row.clear();
+    s.key.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
-    size_t slots = 2;
+    size_t slots = 8;
     while (slots < 3 * static_cast<size_t>(n) / 2)  // at most two thirds full
         slots *= 2;
     s.slots.assign(slots, 0);
     s.mask = slots - 1;
-    std::vector<std::uint64_t> keys(static_cast<size_t>(n));
+    // Eight bits a slot keep the sieves' false hits near one in twelve.
+    s.heads.assign(slots / 8, 0);
+    s.tails.assign(slots / 8, 0);
+    s.sieve_mask = slots * 8 - 1;
+    std::vector<std::uint64_t> &keys = s.row_keys;
+    keys.resize(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
         keys[static_cast<size_t>(r)] = key_of(joined[r]);
     // The slots are met in random order; fetching a few rows ahead hides the
@@ -145,13 +218,34 @@ Spectrum read_spectrum(const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
+            s.key.push_back(key);
+            sift_ends(s, key);
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
     }
-    return s;
 }
 
 enum Side { RIGHT, LEFT };
+
+// Whether, by the sieves, a letter may go on one side of a vertex's row
+// with nothing else around it; false only when no letter can, whatever the
+// path has used. The stretches a new letter closes are a run of 26, 28 or
+// 30 degrees at that end of the row, with the letter.
+bool may_grow(const Spectrum &s, int vertex, Side side)
+{
+    std::uint64_t key = s.key[static_cast<size_t>(vertex)];
+    std::uint64_t letters = key_letters(key);
+    int n = key_length(key);
+    const std::vector<std::uint64_t> &sieve = side == RIGHT ? s.heads : s.tails;
+    int sum = 0;
+    for (int m = 1; m <= n && sum < LOW_STRETCH; ++m) {
+        std::uint64_t run = side == RIGHT ? last_letters_of(letters, m) : first_letters_of(letters, n, m);
+        sum += code_temp(static_cast<int>(side == RIGHT ? run >> (2 * (m - 1)) : run & 3));
+        if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH && Spectrum::sifted(sieve, s.sieve_bit(row_key(run, m))))
+            return true;
+    }
+    return false;
+}
 
 // A stretch ending at a letter reaches at most 15 letters before it.
 constexpr int CONTEXT = LOOK_AHEAD - 1;
@@ -166,17 +260,25 @@ struct Path {
         int row[2];
     };
 
-    const Spectrum *spectrum;
-    std::vector<int> used;
-    int capacity;
+    const Spectrum *spectrum = nullptr;
+    // Copies of each vertex's row the path has not used: one small count
+    // where the search looks, rather than the used and the held apart.
+    std::vector<std::uint16_t> spare;
+    int capacity = 0;
     std::vector<unsigned char> code;
-    int begin, end;
+    int begin = 0, end = 0;
     std::vector<Step> steps;
 
-    Path(const Spectrum &s, int letters)
-        : spectrum(&s), used(s.copies.size(), 0), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
-          begin(letters + 1), end(letters + 1)
+    // Empties the path for up to `letters` letters over the rows of `s`,
+    // keeping its buffers.
+    void reset(const Spectrum &s, int letters)
     {
+        spectrum = &s;
+        spare.assign(s.copies.begin(), s.copies.end());
+        capacity = letters;
+        code.assign(2 * static_cast<size_t>(letters) + 2, 0);
+        begin = end = letters + 1;
+        steps.clear();
         steps.reserve(static_cast<size_t>(letters) + LOOK_AHEAD);
     }
 
@@ -187,51 +289,13 @@ struct Path {
     int spare_row(std::uint64_t letters, int length) const
     {
         int v = spectrum->find(row_key(letters, length));
-        return v >= 0 && used[static_cast<size_t>(v)] < spectrum->copies[static_cast<size_t>(v)] ? v : -1;
-    }
-
-    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
-    // spare row, and uses those rows; false, changing nothing, otherwise.
-    bool put(Side side, int letter)
-    {
-        if (length() >= capacity)
-            return false;
-        int at = side == RIGHT ? end : begin - 1;
-        int first = side == RIGHT ? begin : at, last = side == RIGHT ? at : end - 1;
-        code[static_cast<size_t>(at)] = static_cast<unsigned char>(letter);
-        Step step{side, 0, {-1, -1}};
-        std::uint64_t letters = 0;
-        int sum = 0;
-        // From the new letter inwards: at the right end letters are read
-        // backwards and go in at the top of the key, at the left end forwards.
-        for (int k = 0; k < LOOK_AHEAD && sum < HIGH_STRETCH; ++k) {
-            int i = side == RIGHT ? at - k : at + k;
-            if (i < first || i > last)
-                break;
-            int c = code[static_cast<size_t>(i)];
-            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
-                                    : letters * 4 + static_cast<std::uint64_t>(c);
-            sum += code_temp(c);
-            if (sum == LOW_STRETCH || sum == HIGH_STRETCH) {
-                int v = spare_row(letters, k + 1);
-                if (v < 0)
-                    return false;
-                step.row[step.rows++] = v;
-            }
-        }
-        for (int r = 0; r < step.rows; ++r)
-            ++used[static_cast<size_t>(step.row[r])];
-        if (side == RIGHT)
-            ++end;
-        else
-            --begin;
-        steps.push_back(step);
-        return true;
+        return v >= 0 && spare[static_cast<size_t>(v)] > 0 ? v : -1;
     }
 
     // The letters beside one end, for every sum of 26, 28 or 30 that a run
     // of them from the end reaches: what a new letter of 4 or 2 degrees
-    // makes a stretch of 30 or 32 with.
+    // makes a stretch of 30 or 32 with. A stretch a new letter closes has at
+    // most 16 letters, so these runs have at most 15.
     struct Beside {
         std::uint64_t letters[3];
         int length[3];  // 0 where no run has that sum
@@ -242,11 +306,14 @@ struct Path {
         Beside b{{0, 0, 0}, {0, 0, 0}};
         std::uint64_t letters = 0;
         int sum = 0;
-        for (int k = 0; k < CONTEXT && k < length() && sum < LOW_STRETCH; ++k) {
-            int c = code[static_cast<size_t>(side == RIGHT ? end - 1 - k : begin + k)];
-            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
-                                    : letters * 4 + static_cast<std::uint64_t>(c);
-            sum += code_temp(c);
+        int most = std::min(CONTEXT, length());
+        const unsigned char *c = code.data();
+        // At the right end letters are read backwards and go in at the top
+        // of the key, at the left end forwards, shifted in at the bottom.
+        for (int k = 0; k < most && sum < LOW_STRETCH; ++k) {
+            std::uint64_t x = side == RIGHT ? c[end - 1 - k] : c[begin + k];
+            letters = side == RIGHT ? letters | (x << (2 * k)) : letters * 4 + x;
+            sum += code_temp(static_cast<int>(x));
             if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH) {
                 b.letters[(sum - (LOW_STRETCH - 4)) / 2] = letters;
                 b.length[(sum - (LOW_STRETCH - 4)) / 2] = k + 1;
@@ -255,34 +322,64 @@ struct Path {
         return b;
     }
 
+    // The spare rows a letter put at one end would use, the letters beside
+    // that end being `b`: a stretch of 30 and one of 32 where a run of 30
+    // or 28 (for A or T) or of 28 or 26 (for C or G) lies beside the end.
+    // Every new letter closes one or the other, once the path holds a row.
+    // False when one of them is not a spare row.
+    bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
+    {
+        int t = code_temp(letter);
+        for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+            int run = (target - t - (LOW_STRETCH - 4)) / 2;  // of sum 26, 28 or 30
+            int n = b.length[run];
+            if (n == 0)
+                continue;
+            std::uint64_t letters = side == RIGHT ? b.letters[run] * 4 + static_cast<std::uint64_t>(letter)
+                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[run];
+            int v = spare_row(letters, n + 1);
+            if (v < 0)
+                return false;
+            step.row[step.rows++] = v;
+        }
+        return true;
+    }
+
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
     bool fits(Side side, int letter, const Beside &b) const
     {
-        if (length() >= capacity)
+        Step step{side, 0, {-1, -1}};
+        return length() < capacity && closed_rows(side, letter, b, step);
+    }
+
+    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
+    // spare row, and uses those rows; false, changing nothing, otherwise.
+    bool put(Side side, int letter, const Beside &b)
+    {
+        Step step{side, 0, {-1, -1}};
+        if (length() >= capacity || !closed_rows(side, letter, b, step))
             return false;
-        int t = code_temp(letter);
-        int v[2] = {-1, -1};
-        for (int target = 0; target < 2; ++target) {
-            int need = (target == 0 ? LOW_STRETCH : HIGH_STRETCH) - t;  // 26, 28 or 30
-            if (need > LOW_STRETCH)
-                continue;
-            int n = b.length[(need - (LOW_STRETCH - 4)) / 2];
-            if (n == 0)
-                continue;
-            std::uint64_t letters = side == RIGHT ? b.letters[(need - (LOW_STRETCH - 4)) / 2] * 4 + static_cast<std::uint64_t>(letter)
-                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[(need - (LOW_STRETCH - 4)) / 2];
-            if ((v[target] = spare_row(letters, n + 1)) < 0)
-                return false;
-        }
+        for (int r = 0; r < step.rows; ++r)
+            --spare[static_cast<size_t>(step.row[r])];
+        if (side == RIGHT)
+            code[static_cast<size_t>(end++)] = static_cast<unsigned char>(letter);
+        else
+            code[static_cast<size_t>(--begin)] = static_cast<unsigned char>(letter);
+        steps.push_back(step);
         return true;
+    }
+
+    bool put(Side side, int letter)
+    {
+        return length() < capacity && put(side, letter, beside(side));
     }
 
     void take_back()
     {
         const Step &step = steps.back();
         for (int r = 0; r < step.rows; ++r)
-            --used[static_cast<size_t>(step.row[r])];
+            ++spare[static_cast<size_t>(step.row[r])];
         if (step.side == RIGHT)
             --end;
         else
@@ -310,10 +407,11 @@ struct Path {
 int reach(Path &path, Side side, int limit, int &nodes)
 {
     int best = 0;
+    Path::Beside beside = path.beside(side);
     for (int x = 0; x < 4 && best < limit; ++x) {
         if (--nodes < 0)
             return limit;
-        if (path.put(side, x)) {
+        if (path.put(side, x, beside)) {
             best = std::max(best, 1 + reach(path, side, limit - 1, nodes));
             path.take_back();
         }
@@ -340,10 +438,9 @@ struct Fork {
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
 // see across: the first in A, C, G, T order is taken, and the others are
 // noted as a fork for the path to come back to.
-int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks)
 {
     int fits[4], count = 0;
-    Path::Beside beside = path.beside(side);
     for (int x = 0; x < 4; ++x)
         if (path.fits(side, x, beside))
             fits[count++] = x;
@@ -352,7 +449,7 @@ int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
     int tied[4], ties = 0, deepest = -1;
     for (int i = 0; i < count; ++i) {
-        path.put(side, fits[i]);
+        path.put(side, fits[i], beside);
         int depth = reach(path, side, limit);
         path.take_back();
         if (depth > deepest) {
@@ -370,13 +467,21 @@ int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
     return tied[0];
 }
 
+// Puts the next letter on one side, chosen as above; returns it, or -1 when
+// none fits.
+int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+{
+    Path::Beside beside = path.beside(side);
+    int x = choose_letter(path, side, beside, forks);
+    return x >= 0 && path.put(side, x, beside) ? x : -1;
+}
+
 // Grows one side until no letter fits or the path is full, noting its forks
 // when asked; returns the letters added.
 int grow(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     int added = 0;
-    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, forks)) >= 0 &&
-                path.put(side, x);)
+    while (path.length() < path.capacity && put_next(path, side, forks) >= 0)
         ++added;
     return added;
 }
@@ -402,14 +507,27 @@ bool reaches_both_ways(Path &path)
     return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
 }
 
+// Whether a vertex's row, put on the empty path, may grow both ways as
+// reaches_both_ways asks. With more than 16 letters of room beyond the row,
+// one side alone cannot make up the letters asked for, so a row that cannot
+// grow on one side is no seed; most errors are such rows, and the sieves
+// find them without putting a letter.
+bool may_seed(const Path &path, int vertex)
+{
+    int room = path.capacity - path.length() - key_length(path.spectrum->key[static_cast<size_t>(vertex)]);
+    return room <= LOOK_AHEAD || (may_grow(*path.spectrum, vertex, RIGHT) && may_grow(*path.spectrum, vertex, LEFT));
+}
+
 // The first vertex at or after `from`, in table order, that the path can be
 // planted with and grows both ways from; -1 when there is none. The path is
 // left holding it.
 int plant_seed(Path &path, const OligoRow *joined, int from)
 {
-    for (int v = from; v < static_cast<int>(path.spectrum->copies.size()); ++v) {
-        if (path.used[static_cast<size_t>(v)] < path.spectrum->copies[static_cast<size_t>(v)] &&
-            plant(path, joined, v) && reaches_both_ways(path))
+    const Spectrum &s = *path.spectrum;
+    for (int v = from; v < static_cast<int>(s.copies.size()); ++v) {
+        if (path.spare[static_cast<size_t>(v)] == 0 || !may_seed(path, v))
+            continue;
+        if (plant(path, joined, v) && reaches_both_ways(path))
             return v;
         path.take_back_to(0);
     }
@@ -434,8 +552,8 @@ int start_score(Path &scratch, const std::string &start)
     bool planted = true;
     for (size_t i = 0; i < start.size() && planted; ++i)
         planted = scratch.put(RIGHT, letter_code(start[i]));
-    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT)) >= 0;)
-        scratch.put(RIGHT, x);
+    while (planted && scratch.length() < JUDGED_LETTERS && put_next(scratch, RIGHT) >= 0) {
+    }
     int room = scratch.capacity - scratch.length();
     int before = planted ? reach(scratch, LEFT, std::min(LOOK_AHEAD, room)) : 0;
     std::string walked = scratch.text();
@@ -465,6 +583,9 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
     std::string best;
     int best_score = 0;
     for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+        // A row with room after it must grow right to be a start.
+        if (scratch.capacity > key_length(spectrum.key[static_cast<size_t>(v)]) && !may_grow(spectrum, v, RIGHT))
+            continue;
         bool start = plant(scratch, joined, v);
         if (start) {
             int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
@@ -487,9 +608,9 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
 // has already used, where it stops inside the chain; so where it stops is
 // kept only when it looks like the chain's start, and otherwise every row
 // that could start the chain is judged.
-std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Path &path)
 {
-    Path path(spectrum, chain_length);
+    path.reset(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
         return std::string();
     grow(path, LEFT);
@@ -534,10 +655,18 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
 // The path from the chain's first letters to the right, then to the left in
 // case those were not the first; then whatever rows it left over, in pieces
 // grown from the next seeds in table order.
-std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+// The paths a rebuild grows, kept by each thread from call to call with the
+// spectrum they use.
+struct Scratch {
+    Spectrum spectrum;
+    Path first, path, piece;
+};
+
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch)
 {
-    std::string start = first_letters(spectrum, joined, chain_length);
-    Path path(spectrum, chain_length);
+    std::string start = first_letters(spectrum, joined, chain_length, scratch.first);
+    Path &path = scratch.path;
+    path.reset(spectrum, chain_length);
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
@@ -550,8 +679,9 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
     // chain can still partly match, as random letters cannot.
-    Path piece(spectrum, chain_length);
-    piece.used = path.used;
+    Path &piece = scratch.piece;
+    piece.reset(spectrum, chain_length);
+    piece.spare = path.spare;
     for (int v = 0; static_cast<int>(chain.size()) < chain_length; ++v) {
         piece.capacity = chain_length - static_cast<int>(chain.size());
         if ((v = plant_seed(piece, joined, v)) < 0)
@@ -573,7 +703,9 @@ std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length,
         return std::string();
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
-    std::string chain = longest_path(read_spectrum(joined, rows), joined, chain_length);
+    thread_local Scratch scratch;
+    read_spectrum(scratch.spectrum, joined, rows);
+    std::string chain = longest_path(scratch.spectrum, joined, chain_length, scratch);
     while (static_cast<int>(chain.size()) < chain_length)
         chain += NUCLEOTIDES[random_next() % 4];
     return chain;
