@@ -88,6 +88,10 @@ struct Spectrum {
     // used, and likewise before it with `tails`. A set bit may be another
     // key's; the search then finds out the slow way.
     std::vector<std::uint64_t> heads, tails;
+    // And every row itself: most stretches the search asks for are no row,
+    // and this sieve, an eighth of the slots' size, says so without a visit
+    // to the slots, which lie too far from the core to be met often.
+    std::vector<std::uint64_t> rows;
     std::uint64_t sieve_mask = 0;
 
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
@@ -106,8 +110,25 @@ struct Spectrum {
         return s;
     }
 
+    // Brings a key's first slot towards the core, ahead of its search.
+    void fetch(std::uint64_t key) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots[home(key)]);
+#else
+        (void)key;
+#endif
+    }
+
+    bool may_hold(std::uint64_t key) const
+    {
+        return sifted(rows, sieve_bit(key));
+    }
+
     int find(std::uint64_t key) const
     {
+        if (!may_hold(key))
+            return -1;
         std::uint64_t held = slots[slot(key)];
         return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
     }
@@ -197,6 +218,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
     // Eight bits a slot keep the sieves' false hits near one in twelve.
     s.heads.assign(slots / 8, 0);
     s.tails.assign(slots / 8, 0);
+    s.rows.assign(slots / 8, 0);
     s.sieve_mask = slots * 8 - 1;
     std::vector<std::uint64_t> &keys = s.row_keys;
     keys.resize(static_cast<size_t>(n));
@@ -206,10 +228,8 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
     // wait for each.
     constexpr int AHEAD = 8;
     for (int r = 0; r < n; ++r) {
-#if defined(__GNUC__)
         if (r + AHEAD < n)
-            __builtin_prefetch(&s.slots[s.home(keys[static_cast<size_t>(r + AHEAD)])]);
-#endif
+            s.fetch(keys[static_cast<size_t>(r + AHEAD)]);
         std::uint64_t key = keys[static_cast<size_t>(r)];
         if (key == 0)
             continue;
@@ -220,6 +240,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
             s.row.push_back(r);
             s.key.push_back(key);
             sift_ends(s, key);
+            Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
     }
@@ -285,13 +306,6 @@ struct Path {
     int length() const { return end - begin; }
     int letter(int i) const { return code[static_cast<size_t>(begin + i)]; }
 
-    // The vertex of a stretch when the table still has a copy of it left.
-    int spare_row(std::uint64_t letters, int length) const
-    {
-        int v = spectrum->find(row_key(letters, length));
-        return v >= 0 && spare[static_cast<size_t>(v)] > 0 ? v : -1;
-    }
-
     // The letters beside one end, for every sum of 26, 28 or 30 that a run
     // of them from the end reaches: what a new letter of 4 or 2 degrees
     // makes a stretch of 30 or 32 with. A stretch a new letter closes has at
@@ -327,22 +341,43 @@ struct Path {
     // or 28 (for A or T) or of 28 or 26 (for C or G) lies beside the end.
     // Every new letter closes one or the other, once the path holds a row.
     // False when one of them is not a spare row.
+    static std::uint64_t closed_key(Side side, int letter, int target, const Beside &b)
+    {
+        int run = (target - code_temp(letter) - (LOW_STRETCH - 4)) / 2;  // of sum 26, 28 or 30
+        int n = b.length[run];
+        if (n == 0)
+            return 0;
+        std::uint64_t letters = side == RIGHT ? b.letters[run] * 4 + static_cast<std::uint64_t>(letter)
+                                              : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[run];
+        return row_key(letters, n + 1);
+    }
+
     bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
     {
-        int t = code_temp(letter);
         for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
-            int run = (target - t - (LOW_STRETCH - 4)) / 2;  // of sum 26, 28 or 30
-            int n = b.length[run];
-            if (n == 0)
+            std::uint64_t key = closed_key(side, letter, target, b);
+            if (key == 0)
                 continue;
-            std::uint64_t letters = side == RIGHT ? b.letters[run] * 4 + static_cast<std::uint64_t>(letter)
-                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[run];
-            int v = spare_row(letters, n + 1);
-            if (v < 0)
+            int v = spectrum->find(key);
+            if (v < 0 || spare[static_cast<size_t>(v)] == 0)
                 return false;
             step.row[step.rows++] = v;
         }
         return true;
+    }
+
+    // Asks for the slots of every stretch any letter would close beside the
+    // end before any is looked at: the search tries all four letters, and
+    // their slots lie anywhere in the table, so fetching them together waits
+    // for memory once rather than up to eight times.
+    void fetch_closed(Side side, const Beside &b) const
+    {
+        for (int x = 0; x < 4; ++x)
+            for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+                std::uint64_t key = closed_key(side, x, target, b);
+                if (key != 0 && spectrum->may_hold(key))
+                    spectrum->fetch(key);
+            }
     }
 
     // Whether put(side, letter) would succeed, from what lies beside the
@@ -408,6 +443,7 @@ int reach(Path &path, Side side, int limit, int &nodes)
 {
     int best = 0;
     Path::Beside beside = path.beside(side);
+    path.fetch_closed(side, beside);
     for (int x = 0; x < 4 && best < limit; ++x) {
         if (--nodes < 0)
             return limit;
@@ -472,6 +508,7 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
 int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     Path::Beside beside = path.beside(side);
+    path.fetch_closed(side, beside);
     int x = choose_letter(path, side, beside, forks);
     return x >= 0 && path.put(side, x, beside) ? x : -1;
 }
