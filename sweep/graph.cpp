@@ -77,20 +77,13 @@ struct Spectrum {
     std::uint64_t mask = 0;
     std::vector<int> copies;
     std::vector<int> row;
-    std::vector<std::uint64_t> key;  // of each vertex
     std::vector<std::uint64_t> row_keys;  // of each row, while they are read
 
-    // Sieves of one bit per hash of a key: `heads` holds every row without
-    // its last letter, `tails` every row without its first. A letter goes
-    // after a row only when the stretch it closes is a row, whose letters
-    // but the last are a run at the row's end; so a row none of whose end
-    // runs is in `heads` has no letter after it, whatever the path has
-    // used, and likewise before it with `tails`. A set bit may be another
-    // key's; the search then finds out the slow way.
-    std::vector<std::uint64_t> heads, tails;
-    // And every row itself: most stretches the search asks for are no row,
-    // and this sieve, an eighth of the slots' size, says so without a visit
-    // to the slots, which lie too far from the core to be met often.
+    // A sieve of one bit per hash of every row's key. Most stretches the
+    // search asks for are no row, and the sieve, an eighth of the slots'
+    // size, says so without a visit to the slots, which lie too far from the
+    // core to be met often. A set bit may be another key's; the slots then
+    // tell.
     std::vector<std::uint64_t> rows;
     std::uint64_t sieve_mask = 0;
 
@@ -133,7 +126,7 @@ struct Spectrum {
         return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
     }
 
-    // A second multiplier, so that a sieve's bits and the slots do not
+    // A second multiplier, so that the sieve's bits and the slots do not
     // crowd the same keys together.
     size_t sieve_bit(std::uint64_t k) const
     {
@@ -166,39 +159,6 @@ std::uint64_t key_of(const char *row)
     return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
 }
 
-// Every row has at least 8 letters (each adds at most 4 of 30 degrees), so
-// a row less a letter still has letters.
-static_assert(LOW_STRETCH / 4 > 1, "a row less a letter is not empty");
-
-std::uint64_t key_letters(std::uint64_t key)
-{
-    return key >> 5;
-}
-
-int key_length(std::uint64_t key)
-{
-    return static_cast<int>(key & 31);
-}
-
-// The letters of a key's first or last `count` letters.
-std::uint64_t first_letters_of(std::uint64_t letters, int length, int count)
-{
-    return letters >> (2 * (length - count));
-}
-
-std::uint64_t last_letters_of(std::uint64_t letters, int count)
-{
-    return letters & ((std::uint64_t{1} << (2 * count)) - 1);
-}
-
-void sift_ends(Spectrum &s, std::uint64_t key)
-{
-    std::uint64_t letters = key_letters(key);
-    int n = key_length(key);
-    Spectrum::sift_in(s.heads, s.sieve_bit(row_key(first_letters_of(letters, n, n - 1), n - 1)));
-    Spectrum::sift_in(s.tails, s.sieve_bit(row_key(last_letters_of(letters, n - 1), n - 1)));
-}
-
 // Reads the rows into `s`, whose buffers are kept from call to call, so that
 // tables of one size are read with no allocation (and no page brought in
 // fresh by the system).
@@ -206,7 +166,6 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 {
     s.copies.clear();
     s.row.clear();
-    s.key.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
@@ -215,9 +174,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
         slots *= 2;
     s.slots.assign(slots, 0);
     s.mask = slots - 1;
-    // Eight bits a slot keep the sieves' false hits near one in twelve.
-    s.heads.assign(slots / 8, 0);
-    s.tails.assign(slots / 8, 0);
+    // Eight bits a slot keep the sieve's false hits near one in twelve.
     s.rows.assign(slots / 8, 0);
     s.sieve_mask = slots * 8 - 1;
     std::vector<std::uint64_t> &keys = s.row_keys;
@@ -238,8 +195,6 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
-            s.key.push_back(key);
-            sift_ends(s, key);
             Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
@@ -248,25 +203,6 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 
 enum Side { RIGHT, LEFT };
 
-// Whether, by the sieves, a letter may go on one side of a vertex's row
-// with nothing else around it; false only when no letter can, whatever the
-// path has used. The stretches a new letter closes are a run of 26, 28 or
-// 30 degrees at that end of the row, with the letter.
-bool may_grow(const Spectrum &s, int vertex, Side side)
-{
-    std::uint64_t key = s.key[static_cast<size_t>(vertex)];
-    std::uint64_t letters = key_letters(key);
-    int n = key_length(key);
-    const std::vector<std::uint64_t> &sieve = side == RIGHT ? s.heads : s.tails;
-    int sum = 0;
-    for (int m = 1; m <= n && sum < LOW_STRETCH; ++m) {
-        std::uint64_t run = side == RIGHT ? last_letters_of(letters, m) : first_letters_of(letters, n, m);
-        sum += code_temp(static_cast<int>(side == RIGHT ? run >> (2 * (m - 1)) : run & 3));
-        if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH && Spectrum::sifted(sieve, s.sieve_bit(row_key(run, m))))
-            return true;
-    }
-    return false;
-}
 
 // A stretch ending at a letter reaches at most 15 letters before it.
 constexpr int CONTEXT = LOOK_AHEAD - 1;
@@ -544,17 +480,6 @@ bool reaches_both_ways(Path &path)
     return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
 }
 
-// Whether a vertex's row, put on the empty path, may grow both ways as
-// reaches_both_ways asks. With more than 16 letters of room beyond the row,
-// one side alone cannot make up the letters asked for, so a row that cannot
-// grow on one side is no seed; most errors are such rows, and the sieves
-// find them without putting a letter.
-bool may_seed(const Path &path, int vertex)
-{
-    int room = path.capacity - path.length() - key_length(path.spectrum->key[static_cast<size_t>(vertex)]);
-    return room <= LOOK_AHEAD || (may_grow(*path.spectrum, vertex, RIGHT) && may_grow(*path.spectrum, vertex, LEFT));
-}
-
 // The first vertex at or after `from`, in table order, that the path can be
 // planted with and grows both ways from; -1 when there is none. The path is
 // left holding it.
@@ -562,7 +487,7 @@ int plant_seed(Path &path, const OligoRow *joined, int from)
 {
     const Spectrum &s = *path.spectrum;
     for (int v = from; v < static_cast<int>(s.copies.size()); ++v) {
-        if (path.spare[static_cast<size_t>(v)] == 0 || !may_seed(path, v))
+        if (path.spare[static_cast<size_t>(v)] == 0)
             continue;
         if (plant(path, joined, v) && reaches_both_ways(path))
             return v;
@@ -620,9 +545,6 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
     std::string best;
     int best_score = 0;
     for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
-        // A row with room after it must grow right to be a start.
-        if (scratch.capacity > key_length(spectrum.key[static_cast<size_t>(v)]) && !may_grow(spectrum, v, RIGHT))
-            continue;
         bool start = plant(scratch, joined, v);
         if (start) {
             int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
