@@ -253,15 +253,20 @@ struct Path {
 
     Beside beside(Side side) const
     {
+        return beside(code.data() + begin, length(), side);
+    }
+
+    // The same for the `count` codes from `c` on.
+    static Beside beside(const unsigned char *c, int count, Side side)
+    {
         Beside b{{0, 0, 0}, {0, 0, 0}};
         std::uint64_t letters = 0;
         int sum = 0;
-        int most = std::min(CONTEXT, length());
-        const unsigned char *c = code.data();
+        int most = std::min(CONTEXT, count);
         // At the right end letters are read backwards and go in at the top
         // of the key, at the left end forwards, shifted in at the bottom.
         for (int k = 0; k < most && sum < LOW_STRETCH; ++k) {
-            std::uint64_t x = side == RIGHT ? c[end - 1 - k] : c[begin + k];
+            std::uint64_t x = side == RIGHT ? c[count - 1 - k] : c[k];
             letters = side == RIGHT ? letters | (x << (2 * k)) : letters * 4 + x;
             sum += code_temp(static_cast<int>(x));
             if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH) {
@@ -373,6 +378,30 @@ struct Path {
     }
 };
 
+// Whether a letter may go on one side of a vertex's row with nothing else
+// around it: some letter closes only stretches that are rows. False only
+// when none can, whatever a path has used, so a row that cannot is passed
+// over without planting it letter by letter.
+bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+{
+    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
+    unsigned char codes[ROW_WIDTH];
+    int n = oligo_length(row);
+    for (int i = 0; i < n; ++i)
+        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    Path::Beside b = Path::beside(codes, n, side);
+    for (int x = 0; x < 4; ++x) {
+        bool rows = true;
+        for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+            std::uint64_t key = Path::closed_key(side, x, target, b);
+            rows = rows && (key == 0 || spectrum.find(key) >= 0);
+        }
+        if (rows)
+            return true;
+    }
+    return false;
+}
+
 // How many letters (up to `limit`) the path can still grow on one side,
 // depth first; a look that runs out of nodes counts as reaching the limit.
 int reach(Path &path, Side side, int limit, int &nodes)
@@ -480,6 +509,17 @@ bool reaches_both_ways(Path &path)
     return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
 }
 
+// Whether a vertex's row, put on the empty path, may grow both ways as
+// reaches_both_ways asks. With more than 16 letters of room beyond the row,
+// one side alone cannot make up the letters asked for, so a row that cannot
+// grow on one side is no seed; most errors are such rows.
+bool may_seed(const Path &path, const OligoRow *joined, int vertex)
+{
+    const Spectrum &s = *path.spectrum;
+    int room = path.capacity - path.length() - oligo_length(joined[s.row[static_cast<size_t>(vertex)]]);
+    return room <= LOOK_AHEAD || (may_grow(s, joined, vertex, RIGHT) && may_grow(s, joined, vertex, LEFT));
+}
+
 // The first vertex at or after `from`, in table order, that the path can be
 // planted with and grows both ways from; -1 when there is none. The path is
 // left holding it.
@@ -487,7 +527,7 @@ int plant_seed(Path &path, const OligoRow *joined, int from)
 {
     const Spectrum &s = *path.spectrum;
     for (int v = from; v < static_cast<int>(s.copies.size()); ++v) {
-        if (path.spare[static_cast<size_t>(v)] == 0)
+        if (path.spare[static_cast<size_t>(v)] == 0 || !may_seed(path, joined, v))
             continue;
         if (plant(path, joined, v) && reaches_both_ways(path))
             return v;
@@ -545,6 +585,10 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
     std::string best;
     int best_score = 0;
     for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+        // A row with room after it must grow right to be a start.
+        int room = scratch.capacity - oligo_length(joined[spectrum.row[static_cast<size_t>(v)]]);
+        if (room > 0 && !may_grow(spectrum, joined, v, RIGHT))
+            continue;
         bool start = plant(scratch, joined, v);
         if (start) {
             int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
