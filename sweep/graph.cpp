@@ -256,8 +256,15 @@ struct Path {
         return beside(code.data() + begin, length(), side);
     }
 
-    // The same for the `count` codes from `c` on.
+    // The same for the `count` codes from `c` on; one loop for each side, so
+    // that neither asks at every letter which side it reads.
     static Beside beside(const unsigned char *c, int count, Side side)
+    {
+        return side == RIGHT ? beside<RIGHT>(c, count) : beside<LEFT>(c, count);
+    }
+
+    template <Side side>
+    static Beside beside(const unsigned char *c, int count)
     {
         Beside b{{0, 0, 0}, {0, 0, 0}};
         std::uint64_t letters = 0;
