@@ -74,24 +74,26 @@ static_assert(2 * ROW_WIDTH + 5 + VERTEX_BITS <= 64, "a key and a vertex fit one
 
 struct Spectrum {
     std::vector<std::uint64_t> slots;
-    std::uint64_t mask = 0;
+    std::uint64_t mask = 0;  // slots - 1
     std::vector<int> copies;
     std::vector<int> row;
     std::vector<std::uint64_t> row_keys;  // of each row, while they are read
 
     // A sieve of one bit per hash of every row's key. Most stretches the
-    // search asks for are no row, and the sieve, an eighth of the slots'
+    // search asks for are no row, and the sieve, a sixteenth of the slots'
     // size, says so without a visit to the slots, which lie too far from the
     // core to be met often. A set bit may be another key's; the slots then
     // tell.
     std::vector<std::uint64_t> rows;
-    std::uint64_t sieve_mask = 0;
+    int slot_shift = 64, sieve_shift = 64;  // 64 less the bits of a slot's, a sieve bit's number
 
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
-    // bits, all length, over the table.
+    // bits, all length, over the table; the top bits of the product are the
+    // ones every bit of the key reaches (lower ones cluster the slots, and
+    // the search then steps through many).
     size_t home(std::uint64_t key) const
     {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> slot_shift);
     }
 
     // The slot of a key, or the free slot where it would go.
@@ -130,7 +132,7 @@ struct Spectrum {
     // crowd the same keys together.
     size_t sieve_bit(std::uint64_t k) const
     {
-        return static_cast<size_t>((k * 0xD6E8FEB86659FD93ULL) >> 24) & sieve_mask;
+        return static_cast<size_t>((k * 0xD6E8FEB86659FD93ULL) >> sieve_shift);
     }
 
     static void sift_in(std::vector<std::uint64_t> &sieve, size_t bit)
@@ -169,14 +171,20 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
-    size_t slots = 8;
-    while (slots < 3 * static_cast<size_t>(n) / 2)  // at most two thirds full
+    size_t slots = 16;  // so that the sieve has a word
+    int bits = 4;
+    // At most a third full: the search asks for keys many times a letter,
+    // and on a full joined table a third full reads it faster than two
+    // thirds, for the steps through taken slots it spares.
+    for (; slots < 3 * static_cast<size_t>(n); ++bits)
         slots *= 2;
     s.slots.assign(slots, 0);
     s.mask = slots - 1;
-    // Eight bits a slot keep the sieve's false hits near one in twelve.
-    s.rows.assign(slots / 8, 0);
-    s.sieve_mask = slots * 8 - 1;
+    s.slot_shift = 64 - bits;
+    // Four bits a slot, twelve or more a row, keep the sieve's false hits
+    // near one in twelve.
+    s.rows.assign(slots / 16, 0);
+    s.sieve_shift = 64 - (bits + 2);
     std::vector<std::uint64_t> &keys = s.row_keys;
     keys.resize(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
