@@ -77,7 +77,6 @@ struct Spectrum {
     std::uint64_t mask = 0;  // slots - 1
     std::vector<int> copies;
     std::vector<int> row;
-    std::vector<std::uint64_t> row_keys;  // of each row, while they are read
 
     // A sieve of one bit per hash of every row's key. Most stretches the
     // search asks for are no row, and the sieve, a sixteenth of the slots'
@@ -185,17 +184,17 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
     // near one in twelve.
     s.rows.assign(slots / 16, 0);
     s.sieve_shift = 64 - (bits + 2);
-    std::vector<std::uint64_t> &keys = s.row_keys;
-    keys.resize(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        keys[static_cast<size_t>(r)] = key_of(joined[r]);
     // The slots are met in random order; fetching a few rows ahead hides the
-    // wait for each.
+    // wait for each. The keys of those rows wait in a ring.
     constexpr int AHEAD = 8;
+    static_assert((AHEAD & (AHEAD - 1)) == 0, "r % AHEAD is r & (AHEAD - 1)");
+    std::uint64_t ahead[AHEAD] = {};
+    for (int r = 0; r < std::min(n, AHEAD); ++r)
+        s.fetch(ahead[r] = key_of(joined[r]));
     for (int r = 0; r < n; ++r) {
+        std::uint64_t key = ahead[r & (AHEAD - 1)];
         if (r + AHEAD < n)
-            s.fetch(keys[static_cast<size_t>(r + AHEAD)]);
-        std::uint64_t key = keys[static_cast<size_t>(r)];
+            s.fetch(ahead[r & (AHEAD - 1)] = key_of(joined[r + AHEAD]));
         if (key == 0)
             continue;
         size_t at = s.slot(key);
