@@ -84,15 +84,20 @@ struct Spectrum {
     // core to be met often. A set bit may be another key's; the slots then
     // tell.
     std::vector<std::uint64_t> rows;
-    int slot_shift = 64, sieve_shift = 64;  // 64 less the bits of a slot's, a sieve bit's number
+    int slot_shift = 63, sieve_shift = 63;  // 64 less the bits of a slot's, a sieve bit's number; set on reading
 
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
     // bits, all length, over the table; the top bits of the product are the
     // ones every bit of the key reaches (lower ones cluster the slots, and
     // the search then steps through many).
+    static std::uint64_t hash(std::uint64_t key)
+    {
+        return key * 0x9E3779B97F4A7C15ULL;
+    }
+
     size_t home(std::uint64_t key) const
     {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> slot_shift);
+        return static_cast<size_t>(hash(key) >> slot_shift);
     }
 
     // The slot of a key, or the free slot where it would go.
@@ -127,11 +132,12 @@ struct Spectrum {
         return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
     }
 
-    // A second multiplier, so that the sieve's bits and the slots do not
-    // crowd the same keys together.
-    size_t sieve_bit(std::uint64_t k) const
+    // The same product cut two bits finer than a home: keys of one bit are
+    // keys of one home, so a lookup pays for one multiplication, and the
+    // sieve's false hits stay those of a hash of its size.
+    size_t sieve_bit(std::uint64_t key) const
     {
-        return static_cast<size_t>((k * 0xD6E8FEB86659FD93ULL) >> sieve_shift);
+        return static_cast<size_t>(hash(key) >> sieve_shift);
     }
 
     static void sift_in(std::vector<std::uint64_t> &sieve, size_t bit)
