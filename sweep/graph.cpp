@@ -612,7 +612,9 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
         bool start = plant(scratch, joined, v);
         if (start) {
             int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
-            start = reach(scratch, RIGHT, limit) == limit && (limit == 0 || reach(scratch, LEFT, limit) < limit);
+            // Left first: most rows are inside the chain and grow left as
+            // far as right, and each look leaves the path as it was.
+            start = (limit == 0 || reach(scratch, LEFT, limit) < limit) && reach(scratch, RIGHT, limit) == limit;
         }
         std::string row = scratch.text();
         scratch.take_back_to(0);
