@@ -88,8 +88,7 @@ struct Spectrum {
 
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
     // bits, all length, over the table; the top bits of the product are the
-    // ones every bit of the key reaches (lower ones cluster the slots, and
-    // the search then steps through many).
+    // ones every bit of the key reaches.
     static std::uint64_t hash(std::uint64_t key)
     {
         return key * 0x9E3779B97F4A7C15ULL;
@@ -216,7 +215,6 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 
 enum Side { RIGHT, LEFT };
 
-
 // A stretch ending at a letter reaches at most 15 letters before it.
 constexpr int CONTEXT = LOOK_AHEAD - 1;
 
@@ -232,7 +230,7 @@ struct Path {
 
     const Spectrum *spectrum = nullptr;
     // Copies of each vertex's row the path has not used: one small count
-    // where the search looks, rather than the used and the held apart.
+    // for the search to look at, rather than the used and the held.
     std::vector<std::uint16_t> spare;
     int capacity = 0;
     std::vector<unsigned char> code;
@@ -297,11 +295,11 @@ struct Path {
         return b;
     }
 
-    // The spare rows a letter put at one end would use, the letters beside
-    // that end being `b`: a stretch of 30 and one of 32 where a run of 30
-    // or 28 (for A or T) or of 28 or 26 (for C or G) lies beside the end.
-    // Every new letter closes one or the other, once the path holds a row.
-    // False when one of them is not a spare row.
+    // The key of the stretch of `target` degrees a letter put at one end
+    // would close, the letters beside that end being `b`: a stretch of 30
+    // or 32 where a run of 30 or 28 (for A or T) or of 28 or 26 (for C or G)
+    // lies beside the end; 0 where there is none. Every new letter closes
+    // one or the other, once the path holds a row.
     static std::uint64_t closed_key(Side side, int letter, int target, const Beside &b)
     {
         int run = (target - code_temp(letter) - (LOW_STRETCH - 4)) / 2;  // of sum 26, 28 or 30
@@ -313,6 +311,8 @@ struct Path {
         return row_key(letters, n + 1);
     }
 
+    // The spare rows of the stretches a letter would close, into `step`;
+    // false when one of them is not a spare row.
     bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
     {
         for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
