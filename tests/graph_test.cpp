@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "clock.h"
-#include "clock.h"
 #include "errors.h"
 #include "library.h"
 #include "random.h"
