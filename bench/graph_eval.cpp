@@ -2,12 +2,15 @@
 // random chains of 200, 1000 and 5000 letters at 0, 10, 20, 50 and 90 %
 // positive errors, each table built as hybridex builds it at a fixed clock.
 // Prints the mean edit-distance identity of both per cell, then every chain
-// the graph did not rebuild exactly, with the chain's longest repeat.
+// the graph did not rebuild exactly, with the chain's longest repeat, and a
+// checksum of every rebuilt chain, which a change meant to keep the rebuilds
+// as they are must leave as it is.
 //
 //   graph_eval [chains per cell, default 8] [walk repetitions, default 10]
 #include <edlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +204,16 @@ Ambiguity ambiguity(const std::string &chain)
     return a;
 }
 
+// FNV-1a over the letters, folded into `hash`.
+std::uint64_t checksum(std::uint64_t hash, const std::string &letters)
+{
+    for (unsigned char c : letters) {
+        hash ^= c;
+        hash *= 0x100000001B3ULL;
+    }
+    return hash;
+}
+
 struct Miss {
     int length, percentage, chain;
     double identity;
@@ -224,6 +237,7 @@ int main(int argc, char **argv)
     std::printf("%d chains per cell, %d walk repetitions per table; mean identity\n", chains, repetitions);
     std::printf("%7s %5s %8s %8s %6s %8s\n", "length", "pct", "walk", "graph", "exact", "worst");
     int cell = 0;
+    std::uint64_t rebuilds = 0xCBF29CE484222325ULL;
     for (int length : LENGTHS)
         for (int percentage : PERCENTAGES) {
             double walk_sum = 0.0, graph_sum = 0.0, worst = 1.0;
@@ -237,6 +251,7 @@ int main(int argc, char **argv)
                 }
                 walk_sum += walk_identity(*area, chain, repetitions);
                 std::string rebuilt = rebuild_by_graph(area->joined, area->joined_count, length, t);
+                rebuilds = checksum(rebuilds, rebuilt);
                 double g = identity(chain, rebuilt);
                 graph_sum += g;
                 worst = std::min(worst, g);
@@ -259,6 +274,7 @@ int main(int argc, char **argv)
     for (const Miss &m : misses)
         std::printf("%7d %5d %5d %8.4f %6d %8d %11d %s\n", m.length, m.percentage, m.chain, m.identity, m.repeat,
                     m.ambiguity.branches, m.ambiguity.interleaved, m.same_rows ? "same" : "other");
+    std::printf("\nChecksum of the rebuilt chains: %016llx\n", static_cast<unsigned long long>(rebuilds));
     clock_fix(-1);
     return 0;
 }

@@ -69,19 +69,34 @@ std::uint64_t row_key(std::uint64_t letters, int length)
 // the slots of a full joined table stay within a core's cache.
 constexpr int VERTEX_BITS = 15;
 static_assert(JOINED_ROWS <= (1 << VERTEX_BITS), "every row's vertex fits its slot");
+static_assert(JOINED_ROWS <= 0xFFFF, "a row's copies fit a path's spare count");
 static_assert(2 * ROW_WIDTH + 5 + VERTEX_BITS <= 64, "a key and a vertex fit one slot");
 
 struct Spectrum {
     std::vector<std::uint64_t> slots;
-    std::uint64_t mask = 0;
+    std::uint64_t mask = 0;  // slots - 1
     std::vector<int> copies;
     std::vector<int> row;
 
+    // A sieve of one bit per hash of every row's key. Most stretches the
+    // search asks for are no row, and the sieve, a sixteenth of the slots'
+    // size, says so without a visit to the slots, which lie too far from the
+    // core to be met often. A set bit may be another key's; the slots then
+    // tell.
+    std::vector<std::uint64_t> rows;
+    int slot_shift = 63, sieve_shift = 63;  // 64 less the bits of a slot's, a sieve bit's number; set on reading
+
     // Where a key's search starts. Fibonacci hashing spreads the keys' low
-    // bits, all length, over the table.
+    // bits, all length, over the table; the top bits of the product are the
+    // ones every bit of the key reaches.
+    static std::uint64_t hash(std::uint64_t key)
+    {
+        return key * 0x9E3779B97F4A7C15ULL;
+    }
+
     size_t home(std::uint64_t key) const
     {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        return static_cast<size_t>(hash(key) >> slot_shift);
     }
 
     // The slot of a key, or the free slot where it would go.
@@ -93,10 +108,45 @@ struct Spectrum {
         return s;
     }
 
+    // Brings a key's first slot towards the core, ahead of its search.
+    void fetch(std::uint64_t key) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots[home(key)]);
+#else
+        (void)key;
+#endif
+    }
+
+    bool may_hold(std::uint64_t key) const
+    {
+        return sifted(rows, sieve_bit(key));
+    }
+
     int find(std::uint64_t key) const
     {
+        if (!may_hold(key))
+            return -1;
         std::uint64_t held = slots[slot(key)];
         return held != 0 ? static_cast<int>(held & ((1u << VERTEX_BITS) - 1)) : -1;
+    }
+
+    // The same product cut two bits finer than a home: keys of one bit are
+    // keys of one home, so a lookup pays for one multiplication, and the
+    // sieve's false hits stay those of a hash of its size.
+    size_t sieve_bit(std::uint64_t key) const
+    {
+        return static_cast<size_t>(hash(key) >> sieve_shift);
+    }
+
+    static void sift_in(std::vector<std::uint64_t> &sieve, size_t bit)
+    {
+        sieve[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+
+    static bool sifted(const std::vector<std::uint64_t> &sieve, size_t bit)
+    {
+        return (sieve[bit / 64] >> (bit % 64) & 1) != 0;
     }
 };
 
@@ -115,29 +165,41 @@ std::uint64_t key_of(const char *row)
     return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
 }
 
-Spectrum read_spectrum(const OligoRow *joined, int rows)
+// Reads the rows into `s`, whose buffers are kept from call to call, so that
+// tables of one size are read with no allocation (and no page brought in
+// fresh by the system).
+void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 {
-    Spectrum s;
+    s.copies.clear();
+    s.row.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
-    size_t slots = 2;
-    while (slots < 3 * static_cast<size_t>(n) / 2)  // at most two thirds full
+    size_t slots = 16;  // so that the sieve has a word
+    int bits = 4;
+    // At most a third full: the search asks for keys many times a letter,
+    // and on a full joined table a third full reads it faster than two
+    // thirds, for the steps through taken slots it spares.
+    for (; slots < 3 * static_cast<size_t>(n); ++bits)
         slots *= 2;
     s.slots.assign(slots, 0);
     s.mask = slots - 1;
-    std::vector<std::uint64_t> keys(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        keys[static_cast<size_t>(r)] = key_of(joined[r]);
+    s.slot_shift = 64 - bits;
+    // Four bits a slot, twelve or more a row, keep the sieve's false hits
+    // near one in twelve.
+    s.rows.assign(slots / 16, 0);
+    s.sieve_shift = 64 - (bits + 2);
     // The slots are met in random order; fetching a few rows ahead hides the
-    // wait for each.
+    // wait for each. The keys of those rows wait in a ring.
     constexpr int AHEAD = 8;
+    static_assert((AHEAD & (AHEAD - 1)) == 0, "r % AHEAD is r & (AHEAD - 1)");
+    std::uint64_t ahead[AHEAD] = {};
+    for (int r = 0; r < std::min(n, AHEAD); ++r)
+        s.fetch(ahead[r] = key_of(joined[r]));
     for (int r = 0; r < n; ++r) {
-#if defined(__GNUC__)
+        std::uint64_t key = ahead[r & (AHEAD - 1)];
         if (r + AHEAD < n)
-            __builtin_prefetch(&s.slots[s.home(keys[static_cast<size_t>(r + AHEAD)])]);
-#endif
-        std::uint64_t key = keys[static_cast<size_t>(r)];
+            s.fetch(ahead[r & (AHEAD - 1)] = key_of(joined[r + AHEAD]));
         if (key == 0)
             continue;
         size_t at = s.slot(key);
@@ -145,10 +207,10 @@ Spectrum read_spectrum(const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
+            Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
     }
-    return s;
 }
 
 enum Side { RIGHT, LEFT };
@@ -166,72 +228,35 @@ struct Path {
         int row[2];
     };
 
-    const Spectrum *spectrum;
-    std::vector<int> used;
-    int capacity;
+    const Spectrum *spectrum = nullptr;
+    // Copies of each vertex's row the path has not used: one small count
+    // for the search to look at, rather than the used and the held.
+    std::vector<std::uint16_t> spare;
+    int capacity = 0;
     std::vector<unsigned char> code;
-    int begin, end;
+    int begin = 0, end = 0;
     std::vector<Step> steps;
 
-    Path(const Spectrum &s, int letters)
-        : spectrum(&s), used(s.copies.size(), 0), capacity(letters), code(2 * static_cast<size_t>(letters) + 2),
-          begin(letters + 1), end(letters + 1)
+    // Empties the path for up to `letters` letters over the rows of `s`,
+    // keeping its buffers.
+    void reset(const Spectrum &s, int letters)
     {
+        spectrum = &s;
+        spare.assign(s.copies.begin(), s.copies.end());
+        capacity = letters;
+        code.assign(2 * static_cast<size_t>(letters) + 2, 0);
+        begin = end = letters + 1;
+        steps.clear();
         steps.reserve(static_cast<size_t>(letters) + LOOK_AHEAD);
     }
 
     int length() const { return end - begin; }
     int letter(int i) const { return code[static_cast<size_t>(begin + i)]; }
 
-    // The vertex of a stretch when the table still has a copy of it left.
-    int spare_row(std::uint64_t letters, int length) const
-    {
-        int v = spectrum->find(row_key(letters, length));
-        return v >= 0 && used[static_cast<size_t>(v)] < spectrum->copies[static_cast<size_t>(v)] ? v : -1;
-    }
-
-    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
-    // spare row, and uses those rows; false, changing nothing, otherwise.
-    bool put(Side side, int letter)
-    {
-        if (length() >= capacity)
-            return false;
-        int at = side == RIGHT ? end : begin - 1;
-        int first = side == RIGHT ? begin : at, last = side == RIGHT ? at : end - 1;
-        code[static_cast<size_t>(at)] = static_cast<unsigned char>(letter);
-        Step step{side, 0, {-1, -1}};
-        std::uint64_t letters = 0;
-        int sum = 0;
-        // From the new letter inwards: at the right end letters are read
-        // backwards and go in at the top of the key, at the left end forwards.
-        for (int k = 0; k < LOOK_AHEAD && sum < HIGH_STRETCH; ++k) {
-            int i = side == RIGHT ? at - k : at + k;
-            if (i < first || i > last)
-                break;
-            int c = code[static_cast<size_t>(i)];
-            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
-                                    : letters * 4 + static_cast<std::uint64_t>(c);
-            sum += code_temp(c);
-            if (sum == LOW_STRETCH || sum == HIGH_STRETCH) {
-                int v = spare_row(letters, k + 1);
-                if (v < 0)
-                    return false;
-                step.row[step.rows++] = v;
-            }
-        }
-        for (int r = 0; r < step.rows; ++r)
-            ++used[static_cast<size_t>(step.row[r])];
-        if (side == RIGHT)
-            ++end;
-        else
-            --begin;
-        steps.push_back(step);
-        return true;
-    }
-
     // The letters beside one end, for every sum of 26, 28 or 30 that a run
     // of them from the end reaches: what a new letter of 4 or 2 degrees
-    // makes a stretch of 30 or 32 with.
+    // makes a stretch of 30 or 32 with. A stretch a new letter closes has at
+    // most 16 letters, so these runs have at most 15.
     struct Beside {
         std::uint64_t letters[3];
         int length[3];  // 0 where no run has that sum
@@ -239,14 +264,29 @@ struct Path {
 
     Beside beside(Side side) const
     {
+        return beside(code.data() + begin, length(), side);
+    }
+
+    // The same for the `count` codes from `c` on; one loop for each side, so
+    // that neither asks at every letter which side it reads.
+    static Beside beside(const unsigned char *c, int count, Side side)
+    {
+        return side == RIGHT ? beside<RIGHT>(c, count) : beside<LEFT>(c, count);
+    }
+
+    template <Side side>
+    static Beside beside(const unsigned char *c, int count)
+    {
         Beside b{{0, 0, 0}, {0, 0, 0}};
         std::uint64_t letters = 0;
         int sum = 0;
-        for (int k = 0; k < CONTEXT && k < length() && sum < LOW_STRETCH; ++k) {
-            int c = code[static_cast<size_t>(side == RIGHT ? end - 1 - k : begin + k)];
-            letters = side == RIGHT ? letters | (static_cast<std::uint64_t>(c) << (2 * k))
-                                    : letters * 4 + static_cast<std::uint64_t>(c);
-            sum += code_temp(c);
+        int most = std::min(CONTEXT, count);
+        // At the right end letters are read backwards and go in at the top
+        // of the key, at the left end forwards, shifted in at the bottom.
+        for (int k = 0; k < most && sum < LOW_STRETCH; ++k) {
+            std::uint64_t x = side == RIGHT ? c[count - 1 - k] : c[k];
+            letters = side == RIGHT ? letters | (x << (2 * k)) : letters * 4 + x;
+            sum += code_temp(static_cast<int>(x));
             if (sum >= LOW_STRETCH - 4 && sum <= LOW_STRETCH) {
                 b.letters[(sum - (LOW_STRETCH - 4)) / 2] = letters;
                 b.length[(sum - (LOW_STRETCH - 4)) / 2] = k + 1;
@@ -255,34 +295,87 @@ struct Path {
         return b;
     }
 
+    // The key of the stretch of `target` degrees a letter put at one end
+    // would close, the letters beside that end being `b`: a stretch of 30
+    // or 32 where a run of 30 or 28 (for A or T) or of 28 or 26 (for C or G)
+    // lies beside the end; 0 where there is none. Every new letter closes
+    // one or the other, once the path holds a row.
+    static std::uint64_t closed_key(Side side, int letter, int target, const Beside &b)
+    {
+        int run = (target - code_temp(letter) - (LOW_STRETCH - 4)) / 2;  // of sum 26, 28 or 30
+        int n = b.length[run];
+        if (n == 0)
+            return 0;
+        std::uint64_t letters = side == RIGHT ? b.letters[run] * 4 + static_cast<std::uint64_t>(letter)
+                                              : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[run];
+        return row_key(letters, n + 1);
+    }
+
+    // The spare rows of the stretches a letter would close, into `step`;
+    // false when one of them is not a spare row.
+    bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
+    {
+        for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+            std::uint64_t key = closed_key(side, letter, target, b);
+            if (key == 0)
+                continue;
+            int v = spectrum->find(key);
+            if (v < 0 || spare[static_cast<size_t>(v)] == 0)
+                return false;
+            step.row[step.rows++] = v;
+        }
+        return true;
+    }
+
+    // Asks for the slots of every stretch any letter would close beside the
+    // end before any is looked at: the search tries all four letters, and
+    // their slots lie anywhere in the table, so fetching them together waits
+    // for memory once rather than up to eight times.
+    void fetch_closed(Side side, const Beside &b) const
+    {
+        for (int x = 0; x < 4; ++x)
+            for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+                std::uint64_t key = closed_key(side, x, target, b);
+                if (key != 0 && spectrum->may_hold(key))
+                    spectrum->fetch(key);
+            }
+    }
+
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
     bool fits(Side side, int letter, const Beside &b) const
     {
-        if (length() >= capacity)
+        Step step{side, 0, {-1, -1}};
+        return length() < capacity && closed_rows(side, letter, b, step);
+    }
+
+    // Puts a letter at one end when every stretch of 30 or 32 it closes is a
+    // spare row, and uses those rows; false, changing nothing, otherwise.
+    bool put(Side side, int letter, const Beside &b)
+    {
+        Step step{side, 0, {-1, -1}};
+        if (length() >= capacity || !closed_rows(side, letter, b, step))
             return false;
-        int t = code_temp(letter);
-        int v[2] = {-1, -1};
-        for (int target = 0; target < 2; ++target) {
-            int need = (target == 0 ? LOW_STRETCH : HIGH_STRETCH) - t;  // 26, 28 or 30
-            if (need > LOW_STRETCH)
-                continue;
-            int n = b.length[(need - (LOW_STRETCH - 4)) / 2];
-            if (n == 0)
-                continue;
-            std::uint64_t letters = side == RIGHT ? b.letters[(need - (LOW_STRETCH - 4)) / 2] * 4 + static_cast<std::uint64_t>(letter)
-                                                  : (static_cast<std::uint64_t>(letter) << (2 * n)) | b.letters[(need - (LOW_STRETCH - 4)) / 2];
-            if ((v[target] = spare_row(letters, n + 1)) < 0)
-                return false;
-        }
+        for (int r = 0; r < step.rows; ++r)
+            --spare[static_cast<size_t>(step.row[r])];
+        if (side == RIGHT)
+            code[static_cast<size_t>(end++)] = static_cast<unsigned char>(letter);
+        else
+            code[static_cast<size_t>(--begin)] = static_cast<unsigned char>(letter);
+        steps.push_back(step);
         return true;
+    }
+
+    bool put(Side side, int letter)
+    {
+        return length() < capacity && put(side, letter, beside(side));
     }
 
     void take_back()
     {
         const Step &step = steps.back();
         for (int r = 0; r < step.rows; ++r)
-            --used[static_cast<size_t>(step.row[r])];
+            ++spare[static_cast<size_t>(step.row[r])];
         if (step.side == RIGHT)
             --end;
         else
@@ -305,15 +398,41 @@ struct Path {
     }
 };
 
+// Whether a letter may go on one side of a vertex's row with nothing else
+// around it: some letter closes only stretches that are rows. False only
+// when none can, whatever a path has used, so a row that cannot is passed
+// over without planting it letter by letter.
+bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+{
+    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
+    unsigned char codes[ROW_WIDTH];
+    int n = oligo_length(row);
+    for (int i = 0; i < n; ++i)
+        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    Path::Beside b = Path::beside(codes, n, side);
+    for (int x = 0; x < 4; ++x) {
+        bool rows = true;
+        for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+            std::uint64_t key = Path::closed_key(side, x, target, b);
+            rows = rows && (key == 0 || spectrum.find(key) >= 0);
+        }
+        if (rows)
+            return true;
+    }
+    return false;
+}
+
 // How many letters (up to `limit`) the path can still grow on one side,
 // depth first; a look that runs out of nodes counts as reaching the limit.
 int reach(Path &path, Side side, int limit, int &nodes)
 {
     int best = 0;
+    Path::Beside beside = path.beside(side);
+    path.fetch_closed(side, beside);
     for (int x = 0; x < 4 && best < limit; ++x) {
         if (--nodes < 0)
             return limit;
-        if (path.put(side, x)) {
+        if (path.put(side, x, beside)) {
             best = std::max(best, 1 + reach(path, side, limit - 1, nodes));
             path.take_back();
         }
@@ -340,10 +459,9 @@ struct Fork {
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
 // see across: the first in A, C, G, T order is taken, and the others are
 // noted as a fork for the path to come back to.
-int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks)
 {
     int fits[4], count = 0;
-    Path::Beside beside = path.beside(side);
     for (int x = 0; x < 4; ++x)
         if (path.fits(side, x, beside))
             fits[count++] = x;
@@ -352,7 +470,7 @@ int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
     int tied[4], ties = 0, deepest = -1;
     for (int i = 0; i < count; ++i) {
-        path.put(side, fits[i]);
+        path.put(side, fits[i], beside);
         int depth = reach(path, side, limit);
         path.take_back();
         if (depth > deepest) {
@@ -370,13 +488,22 @@ int choose_letter(Path &path, Side side, std::vector<Fork> *forks = nullptr)
     return tied[0];
 }
 
+// Puts the next letter on one side, chosen as above; returns it, or -1 when
+// none fits.
+int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
+{
+    Path::Beside beside = path.beside(side);
+    path.fetch_closed(side, beside);
+    int x = choose_letter(path, side, beside, forks);
+    return x >= 0 && path.put(side, x, beside) ? x : -1;
+}
+
 // Grows one side until no letter fits or the path is full, noting its forks
 // when asked; returns the letters added.
 int grow(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     int added = 0;
-    for (int x; path.length() < path.capacity && (x = choose_letter(path, side, forks)) >= 0 &&
-                path.put(side, x);)
+    while (path.length() < path.capacity && put_next(path, side, forks) >= 0)
         ++added;
     return added;
 }
@@ -402,14 +529,27 @@ bool reaches_both_ways(Path &path)
     return reach(path, RIGHT, limit) + reach(path, LEFT, limit) >= std::min(2 * LOOK_AHEAD, room);
 }
 
+// Whether a vertex's row, put on the empty path, may grow both ways as
+// reaches_both_ways asks. With more than 16 letters of room beyond the row,
+// one side alone cannot make up the letters asked for, so a row that cannot
+// grow on one side is no seed; most errors are such rows.
+bool may_seed(const Path &path, const OligoRow *joined, int vertex)
+{
+    const Spectrum &s = *path.spectrum;
+    int room = path.capacity - path.length() - oligo_length(joined[s.row[static_cast<size_t>(vertex)]]);
+    return room <= LOOK_AHEAD || (may_grow(s, joined, vertex, RIGHT) && may_grow(s, joined, vertex, LEFT));
+}
+
 // The first vertex at or after `from`, in table order, that the path can be
 // planted with and grows both ways from; -1 when there is none. The path is
 // left holding it.
 int plant_seed(Path &path, const OligoRow *joined, int from)
 {
-    for (int v = from; v < static_cast<int>(path.spectrum->copies.size()); ++v) {
-        if (path.used[static_cast<size_t>(v)] < path.spectrum->copies[static_cast<size_t>(v)] &&
-            plant(path, joined, v) && reaches_both_ways(path))
+    const Spectrum &s = *path.spectrum;
+    for (int v = from; v < static_cast<int>(s.copies.size()); ++v) {
+        if (path.spare[static_cast<size_t>(v)] == 0 || !may_seed(path, joined, v))
+            continue;
+        if (plant(path, joined, v) && reaches_both_ways(path))
             return v;
         path.take_back_to(0);
     }
@@ -434,8 +574,8 @@ int start_score(Path &scratch, const std::string &start)
     bool planted = true;
     for (size_t i = 0; i < start.size() && planted; ++i)
         planted = scratch.put(RIGHT, letter_code(start[i]));
-    for (int x; planted && scratch.length() < JUDGED_LETTERS && (x = choose_letter(scratch, RIGHT)) >= 0;)
-        scratch.put(RIGHT, x);
+    while (planted && scratch.length() < JUDGED_LETTERS && put_next(scratch, RIGHT) >= 0) {
+    }
     int room = scratch.capacity - scratch.length();
     int before = planted ? reach(scratch, LEFT, std::min(LOOK_AHEAD, room)) : 0;
     std::string walked = scratch.text();
@@ -465,10 +605,16 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
     std::string best;
     int best_score = 0;
     for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+        // A row with room after it must grow right to be a start.
+        int room = scratch.capacity - oligo_length(joined[spectrum.row[static_cast<size_t>(v)]]);
+        if (room > 0 && !may_grow(spectrum, joined, v, RIGHT))
+            continue;
         bool start = plant(scratch, joined, v);
         if (start) {
             int limit = std::min(LOOK_AHEAD, scratch.capacity - scratch.length());
-            start = reach(scratch, RIGHT, limit) == limit && (limit == 0 || reach(scratch, LEFT, limit) < limit);
+            // Left first: most rows are inside the chain and grow left as
+            // far as right, and each look leaves the path as it was.
+            start = (limit == 0 || reach(scratch, LEFT, limit) < limit) && reach(scratch, RIGHT, limit) == limit;
         }
         std::string row = scratch.text();
         scratch.take_back_to(0);
@@ -487,9 +633,9 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
 // has already used, where it stops inside the chain; so where it stops is
 // kept only when it looks like the chain's start, and otherwise every row
 // that could start the chain is judged.
-std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Path &path)
 {
-    Path path(spectrum, chain_length);
+    path.reset(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
         return std::string();
     grow(path, LEFT);
@@ -534,10 +680,18 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
 // The path from the chain's first letters to the right, then to the left in
 // case those were not the first; then whatever rows it left over, in pieces
 // grown from the next seeds in table order.
-std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length)
+// The paths a rebuild grows, kept by each thread from call to call with the
+// spectrum they use.
+struct Scratch {
+    Spectrum spectrum;
+    Path first, path, piece;
+};
+
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch)
 {
-    std::string start = first_letters(spectrum, joined, chain_length);
-    Path path(spectrum, chain_length);
+    std::string start = first_letters(spectrum, joined, chain_length, scratch.first);
+    Path &path = scratch.path;
+    path.reset(spectrum, chain_length);
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
@@ -550,8 +704,9 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
     // chain can still partly match, as random letters cannot.
-    Path piece(spectrum, chain_length);
-    piece.used = path.used;
+    Path &piece = scratch.piece;
+    piece.reset(spectrum, chain_length);
+    piece.spare = path.spare;
     for (int v = 0; static_cast<int>(chain.size()) < chain_length; ++v) {
         piece.capacity = chain_length - static_cast<int>(chain.size());
         if ((v = plant_seed(piece, joined, v)) < 0)
@@ -573,7 +728,9 @@ std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length,
         return std::string();
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
-    std::string chain = longest_path(read_spectrum(joined, rows), joined, chain_length);
+    thread_local Scratch scratch;
+    read_spectrum(scratch.spectrum, joined, rows);
+    std::string chain = longest_path(scratch.spectrum, joined, chain_length, scratch);
     while (static_cast<int>(chain.size()) < chain_length)
         chain += NUCLEOTIDES[random_next() % 4];
     return chain;

@@ -62,9 +62,10 @@
 // from the project's generator, seeded once with
 // seed_time + GRAPH_SEED_OFFSET, far from the seeds a table and its walks
 // draw from (its own time, +30, +32, + the repetition and small retries).
-// The call reseeds this thread's generator and keeps no state of its own, so
-// it may run on several threads at once and gives the same result for the
-// same table and time.
+// The call reseeds this thread's generator and keeps nothing between calls
+// but its buffers (per thread, about 1 MB after a full joined table), so it
+// may run on several threads at once and gives the same result for the same
+// table and time, whatever tables came before.
 #pragma once
 
 #include <ctime>

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "clock.h"
-#include "clock.h"
 #include "errors.h"
 #include "library.h"
 #include "random.h"
@@ -208,6 +207,25 @@ TEST(RebuildByGraph, SameTableAndTimeGiveTheSameChain)
     random_seed(2);
     EXPECT_EQ(rebuild(table, 400), first);
     EXPECT_NE(rebuild(table, 400, TIME + 1), first);
+}
+
+// Each thread keeps the rebuild's buffers from call to call; what a call
+// returns must not depend on the tables read before it, larger or smaller.
+TEST(RebuildByGraph, EarlierCallsOnOtherTablesLeaveNoTrace)
+{
+    std::string small_chain = random_letters(71, 150);
+    std::vector<std::string> small_rows = rows_of(small_chain);
+    small_rows.resize(small_rows.size() * 2 / 3);  // a gap, filled in from the seed time
+    Table small(random_errors(30, TIME), small_rows);
+    std::string large_chain = random_letters(72, 3000);
+    Table large(random_errors(2000, TIME), rows_of(large_chain));
+
+    std::string small_first = rebuild(small, 150);
+    std::string large_after_small = rebuild(large, 3000);
+    EXPECT_EQ(rebuild(small, 150), small_first);
+    EXPECT_EQ(rebuild(small, 150, TIME + 1), rebuild(small, 150, TIME + 1));
+    EXPECT_EQ(rebuild(large, 3000), large_after_small);
+    EXPECT_EQ(large_after_small.size(), large_chain.size());
 }
 
 TEST(RebuildByGraph, ThreadsAtOnceGiveWhatOneThreadGives)
