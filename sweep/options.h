@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "spectrum.h"
+#include "table_kinds.h"
 #include "table_runner.h"
 
 struct SweepOptions {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "measures.h"
-#include "spectrum.h"
+#include "table_kinds.h"
 #include "work_area.h"
 
 // How a table's chain is rebuilt: by hybridex's overlap walks, once per

@@ -15,7 +15,7 @@
 #include "options.h"
 #include "program_runner.h"
 #include "random.h"
-#include "spectrum.h"
+#include "table_kinds.h"
 #include "table_runner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Spectra beyond hybridex's fixed one: other temperatures, standard
 // libraries, negative errors, and the truth about every row as FASTA.
-#include "spectrum.h"
+#include "table_kinds.h"
 
 #include <algorithm>
 #include <array>
