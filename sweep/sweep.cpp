@@ -74,6 +74,8 @@ const Column COLUMNS[] = {
      }},
     {"repeated_oligos", [](const Row &r) { return number(r.plan.repeated_oligos(r.place)); }},
     {"method", [](const Row &r) { return std::string(method_name(r.rep.method)); }},
+    // The sweep's own seed, so that a row names the whole sweep it came from.
+    {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
 };
 
 // What a worker hands back for one table.

@@ -54,6 +54,7 @@ TEST(SweepExperiments, DefaultsGiveTheRowsAndSummaryOfTheSweepBefore)
         EXPECT_EQ(row["library"], "isothermal");
         EXPECT_EQ(row["temperatures"], "30,32");
         EXPECT_EQ(row["method"], "walk");
+        EXPECT_EQ(row["sweep_seed"], "12345");
     }
     for (auto &cell : csv_rows(summary))
         EXPECT_EQ(cell["method"], "walk");
