@@ -95,7 +95,7 @@ double bare_repetitions_seconds(WorkArea &area)
             sequence_once(k, area.joined_count, area.joined, area.sequenced, area.search_index, &area.walk_states);
             benchmark::DoNotOptimize(compatibility(area.chain_length, area.chain, area.sequenced));
             benchmark::DoNotOptimize(
-                align_chains(std::string(area.sequenced, static_cast<std::size_t>(chain_letters(area.sequenced))), chain));
+                align_chains(std::string(area.sequenced, static_cast<std::size_t>(buffer_letters(area.sequenced))), chain));
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         clock_fix(-1);

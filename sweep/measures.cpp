@@ -59,10 +59,3 @@ int edit_distance(const std::string &a, const std::string &b)
     return distance;
 }
 
-int chain_letters(const char *buffer)
-{
-    int n = 0;
-    while (n < CHAIN_CAPACITY && buffer[n] != EMPTY_MARK)
-        ++n;
-    return n;
-}

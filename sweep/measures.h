@@ -18,6 +18,3 @@ AlignmentMeasures align_chains(const std::string &sequenced, const std::string &
 // The edit distance alone, cheaper than the whole alignment (both sides
 // non-empty); the longer length when edlib failed.
 int edit_distance(const std::string &a, const std::string &b);
-
-// Letters of a 5000-character chain buffer up to its first empty mark.
-int chain_letters(const char *buffer);

@@ -211,7 +211,7 @@ RepetitionResult measure(const WorkArea &area, Method method, int repetition)
     RepetitionResult r;
     r.method = method;
     r.repetition = repetition + 1;
-    r.sequenced_length = chain_letters(area.sequenced);
+    r.sequenced_length = buffer_letters(area.sequenced);
     r.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
     std::string sequenced(area.sequenced, static_cast<std::size_t>(r.sequenced_length));
     std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
