@@ -343,9 +343,9 @@ struct Path {
 
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
-    bool fits(Side side, int letter, const Beside &b) const
+    bool fits(Side side, int letter, const Beside &b, Step &step) const
     {
-        Step step{side, 0, {-1, -1}};
+        step = Step{side, 0, {-1, -1}};
         return length() < capacity && closed_rows(side, letter, b, step);
     }
 
@@ -356,14 +356,21 @@ struct Path {
         Step step{side, 0, {-1, -1}};
         if (length() >= capacity || !closed_rows(side, letter, b, step))
             return false;
+        put(letter, step);
+        return true;
+    }
+
+    // Puts a letter whose rows `step` already holds, as fits found them:
+    // the rows stay spare while the path is not changed in between.
+    void put(int letter, const Step &step)
+    {
         for (int r = 0; r < step.rows; ++r)
             --spare[static_cast<size_t>(step.row[r])];
-        if (side == RIGHT)
+        if (step.side == RIGHT)
             code[static_cast<size_t>(end++)] = static_cast<unsigned char>(letter);
         else
             code[static_cast<size_t>(--begin)] = static_cast<unsigned char>(letter);
         steps.push_back(step);
-        return true;
     }
 
     bool put(Side side, int letter)
@@ -459,18 +466,19 @@ struct Fork {
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
 // see across: the first in A, C, G, T order is taken, and the others are
 // noted as a fork for the path to come back to.
-int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks)
+// The rows of each letter that fits go into `step`, by letter.
+int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks, Path::Step step[4])
 {
     int fits[4], count = 0;
     for (int x = 0; x < 4; ++x)
-        if (path.fits(side, x, beside))
+        if (path.fits(side, x, beside, step[x]))
             fits[count++] = x;
     if (count <= 1)
         return count == 0 ? -1 : fits[0];
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
     int tied[4], ties = 0, deepest = -1;
     for (int i = 0; i < count; ++i) {
-        path.put(side, fits[i], beside);
+        path.put(fits[i], step[fits[i]]);
         int depth = reach(path, side, limit);
         path.take_back();
         if (depth > deepest) {
@@ -494,8 +502,11 @@ int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     Path::Beside beside = path.beside(side);
     path.fetch_closed(side, beside);
-    int x = choose_letter(path, side, beside, forks);
-    return x >= 0 && path.put(side, x, beside) ? x : -1;
+    Path::Step step[4];
+    int x = choose_letter(path, side, beside, forks, step);
+    if (x >= 0)
+        path.put(x, step[x]);
+    return x;
 }
 
 // Grows one side until no letter fits or the path is full, noting its forks
