@@ -193,8 +193,9 @@ std::uint64_t key_of(const char *row)
     unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
     int length = __builtin_ctz(ends | (1u << ROW_WIDTH));  // plainly, oligo_length(row)
     unsigned held = (1u << length) - 1;
-    __m128i known = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')), _mm_cmpeq_epi8(v, _mm_set1_epi8('C'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')), _mm_cmpeq_epi8(v, _mm_set1_epi8('T'))));
+    __m128i ac = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')), _mm_cmpeq_epi8(v, _mm_set1_epi8('C')));
+    __m128i gt = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')), _mm_cmpeq_epi8(v, _mm_set1_epi8('T')));
+    __m128i known = _mm_or_si128(ac, gt);
     unsigned acgt = static_cast<unsigned>(_mm_movemask_epi8(known));
     // Shifting 16-bit lanes up moves each byte's bit k to its top, bit 7:
     // the low byte's own, and the high byte's, since the low byte's spill
