@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "random.h"
 
 namespace {
@@ -150,11 +154,59 @@ struct Spectrum {
     }
 };
 
+#if defined(__SSE2__) && defined(__GNUC__)
+// Sixteen bits, one a byte of a row in memory order, spread to the even bits
+// of a word; plainly, bit i goes to bit 2i.
+std::uint32_t spread(std::uint32_t x)
+{
+    x = (x | (x << 8)) & 0x00FF00FFu;
+    x = (x | (x << 4)) & 0x0F0F0F0Fu;
+    x = (x | (x << 2)) & 0x33333333u;
+    return (x | (x << 1)) & 0x55555555u;
+}
+
+// The sixteen two-bit groups of a word in reverse order; plainly, group i
+// (bits 2i and 2i + 1) goes to group 15 - i.
+std::uint32_t reversed_pairs(std::uint32_t x)
+{
+    x = __builtin_bswap32(x);
+    x = ((x >> 4) & 0x0F0F0F0Fu) | ((x & 0x0F0F0F0Fu) << 4);
+    return ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
+}
+static_assert(NUCLEOTIDES[0] == 'A' && NUCLEOTIDES[1] == 'C' && NUCLEOTIDES[2] == 'G' && NUCLEOTIDES[3] == 'T',
+              "codes 0 to 3 are A, C, G, T");
+static_assert(ROW_WIDTH == 16, "a row is one 16-byte vector");
+#endif
+
 // Rows of another temperature, or with a character outside A, C, G, T, can
 // lie in no chain's spectrum and are left out.
 // A row's key, or 0 when it can be no chain's row.
 std::uint64_t key_of(const char *row)
 {
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Every row of the table is read once a rebuild, and letter by letter
+    // that was a fifth of it: here all sixteen bytes at once, as masks of
+    // one bit a byte. Bits 2 and 1 of 'A' 'C' 'G' 'T' (0x41 0x43 0x47 0x54)
+    // are 00 01 11 10: bit 2 is a code's high bit, bit 1 xor bit 2 its low
+    // bit, and bit 1 alone marks C and G, the letters of 4 degrees.
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    int length = __builtin_ctz(ends | (1u << ROW_WIDTH));  // plainly, oligo_length(row)
+    unsigned held = (1u << length) - 1;
+    __m128i ac = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')), _mm_cmpeq_epi8(v, _mm_set1_epi8('C')));
+    __m128i gt = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')), _mm_cmpeq_epi8(v, _mm_set1_epi8('T')));
+    __m128i known = _mm_or_si128(ac, gt);
+    unsigned acgt = static_cast<unsigned>(_mm_movemask_epi8(known));
+    // Shifting 16-bit lanes up moves each byte's bit k to its top, bit 7:
+    // the low byte's own, and the high byte's, since the low byte's spill
+    // stops below the high byte's top for shifts under 8.
+    unsigned bit2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+    unsigned bit1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+    std::uint32_t codes = spread(bit1 ^ bit2) | (spread(bit2) << 1);  // byte i's code at bits 2i, 2i + 1
+    std::uint64_t letters = std::uint64_t{reversed_pairs(codes)} >> (2 * (ROW_WIDTH - length));  // the row's own
+    int temp = 2 * length + 2 * __builtin_popcount(bit1 & held);
+    return (acgt & held) == held && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
+#else
     int length = oligo_length(row);
     std::uint64_t letters = 0;
     int temp = 0, i = 0;
@@ -163,6 +215,7 @@ std::uint64_t key_of(const char *row)
         temp += code_temp(c);
     }
     return i == length && (temp == LOW_STRETCH || temp == HIGH_STRETCH) ? row_key(letters, length) : 0;
+#endif
 }
 
 // Reads the rows into `s`, whose buffers are kept from call to call, so that
@@ -343,9 +396,9 @@ struct Path {
 
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
-    bool fits(Side side, int letter, const Beside &b) const
+    bool fits(Side side, int letter, const Beside &b, Step &step) const
     {
-        Step step{side, 0, {-1, -1}};
+        step = Step{side, 0, {-1, -1}};
         return length() < capacity && closed_rows(side, letter, b, step);
     }
 
@@ -356,14 +409,21 @@ struct Path {
         Step step{side, 0, {-1, -1}};
         if (length() >= capacity || !closed_rows(side, letter, b, step))
             return false;
+        put(letter, step);
+        return true;
+    }
+
+    // Puts a letter whose rows `step` already holds, as fits found them:
+    // the rows stay spare while the path is not changed in between.
+    void put(int letter, const Step &step)
+    {
         for (int r = 0; r < step.rows; ++r)
             --spare[static_cast<size_t>(step.row[r])];
-        if (side == RIGHT)
+        if (step.side == RIGHT)
             code[static_cast<size_t>(end++)] = static_cast<unsigned char>(letter);
         else
             code[static_cast<size_t>(--begin)] = static_cast<unsigned char>(letter);
         steps.push_back(step);
-        return true;
     }
 
     bool put(Side side, int letter)
@@ -459,18 +519,19 @@ struct Fork {
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
 // see across: the first in A, C, G, T order is taken, and the others are
 // noted as a fork for the path to come back to.
-int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks)
+// The rows of each letter that fits go into `step`, by letter.
+int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks, Path::Step step[4])
 {
     int fits[4], count = 0;
     for (int x = 0; x < 4; ++x)
-        if (path.fits(side, x, beside))
+        if (path.fits(side, x, beside, step[x]))
             fits[count++] = x;
     if (count <= 1)
         return count == 0 ? -1 : fits[0];
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
     int tied[4], ties = 0, deepest = -1;
     for (int i = 0; i < count; ++i) {
-        path.put(side, fits[i], beside);
+        path.put(fits[i], step[fits[i]]);
         int depth = reach(path, side, limit);
         path.take_back();
         if (depth > deepest) {
@@ -494,8 +555,11 @@ int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
 {
     Path::Beside beside = path.beside(side);
     path.fetch_closed(side, beside);
-    int x = choose_letter(path, side, beside, forks);
-    return x >= 0 && path.put(side, x, beside) ? x : -1;
+    Path::Step step[4];
+    int x = choose_letter(path, side, beside, forks, step);
+    if (x >= 0)
+        path.put(x, step[x]);
+    return x;
 }
 
 // Grows one side until no letter fits or the path is full, noting its forks

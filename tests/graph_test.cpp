@@ -185,6 +185,37 @@ TEST(RebuildByGraph, TinyEmptyAndForeignTablesGiveTheAskedLength)
     }
 }
 
+// Rows are read whole at once: sixteen-letter rows with no empty mark, and
+// whatever a cell holds past its mark, must read as letter by letter.
+TEST(RebuildByGraph, RowsOfFullWidthAndCellsWithBytesPastTheirEndReadAsTheirLetters)
+{
+    // Sixteen A and T make a 32 C row of the full cell width.
+    std::string chain = random_letters(51, 150) + "ATTATAATTTAATATA" + random_letters(52, 150);
+    std::vector<std::string> rows = rows_of(chain);
+    ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string &r) { return r.size() == 16; }));
+    Table table(rows);
+    for (int r = 0; r < table.count; ++r)
+        for (int i = oligo_length(table.rows[r]) + 1; i < ROW_WIDTH; ++i)
+            table.rows[r][i] = "GCTA"[(r + i) % 4];
+    EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
+}
+
+// A row with any character but A, C, G, T is no row of a chain: with one of
+// the chain's rows spoilt so, the chain is no longer rebuilt, whichever
+// character spoils it, also one whose bits look like a letter's.
+TEST(RebuildByGraph, RowWithAForeignCharacterIsLeftOut)
+{
+    std::string chain = random_letters(61, 200);
+    std::vector<std::string> rows = rows_of(chain);
+    ASSERT_EQ(rebuild(Table(rows), 200), chain);
+    for (char foreign : {'a', 'c', 'g', 't', 'N', 'E', 'U', '\x01', '\xC3'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(foreign)));
+        std::vector<std::string> spoilt = rows;
+        spoilt[rows.size() / 2][3] = foreign;
+        EXPECT_NE(rebuild(Table(spoilt), 200), chain);
+    }
+}
+
 TEST(RebuildByGraph, RowsCountEndsTheTableBeforeItsEmptyRow)
 {
     std::string chain = random_letters(41, 200);
