@@ -261,6 +261,18 @@ std::string sample_chain(const char *file)
     return text.substr(start, text.find('\n', start) - start);
 }
 
+// One table of `chain` whose truth file is written to `dir`; the design is
+// hybridex's until the caller changes it.
+TableJob truth_job(const std::string &chain, const ScratchDir &dir)
+{
+    TableJob job;
+    job.chain = &chain;
+    job.seed_time = 1766000000;
+    job.span_limit = 2000;
+    job.spectrum_path = dir.file("table.fa");
+    return job;
+}
+
 struct SpectrumCase {
     const char *what;
     LibraryChoice library;
@@ -281,15 +293,11 @@ TEST(SpectrumFile, DescribesTheJoinedTableRowByRow)
     std::unique_ptr<WorkArea> area(new WorkArea());
     for (const SpectrumCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TableJob job;
-        job.chain = &chain;
+        TableJob job = truth_job(chain, dir);
         job.design.library = c.library;
         job.design.temperatures = c.temperatures;
         job.design.negative_percent = c.negative_percent;
         job.error_percent = c.error_percent;
-        job.seed_time = 1766000000;
-        job.span_limit = 2000;
-        job.spectrum_path = dir.file("table.fa");
         TableResult result;
         std::string error;
         ASSERT_EQ(run_table(*area, job, result, error), 0) << error;
@@ -357,13 +365,9 @@ TEST(SpectrumFile, RemovedRowsFollowTheDocumentedRule)
     const int length = static_cast<int>(chain.size());
     ScratchDir dir;
     std::unique_ptr<WorkArea> area(new WorkArea());
-    TableJob job;
-    job.chain = &chain;
+    TableJob job = truth_job(chain, dir);
     job.design.negative_percent = 30;
     job.error_percent = 10;
-    job.seed_time = 1766000000;
-    job.span_limit = 2000;
-    job.spectrum_path = dir.file("table.fa");
     TableResult result;
     std::string error;
     ASSERT_EQ(run_table(*area, job, result, error), 0) << error;
