@@ -91,7 +91,7 @@ std::vector<Chain> windows_by_brute_force(const std::vector<Record> &records, in
     return windows;
 }
 
-class Genome : public ::testing::Test {
+class SweepGenome : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ protected:
     std::string plain, gzipped;
 };
 
-TEST_F(Genome, WindowsAreTheRecordsCutByBruteForce)
+TEST_F(SweepGenome, WindowsAreTheRecordsCutByBruteForce)
 {
     const Windowing shapes[] = {{1000, 1000}, {5000, 1234}, {700, 2500}, {1, 1}, {4999, 4999}};
     for (const Windowing &w : shapes)
@@ -134,7 +134,7 @@ TEST_F(Genome, WindowsAreTheRecordsCutByBruteForce)
 
 // Without --window the refusals of a long record and of an N say that the
 // option exists.
-TEST_F(Genome, WithoutWindowsLongRecordsAndNAreRefusedNamingTheOption)
+TEST_F(SweepGenome, WithoutWindowsLongRecordsAndNAreRefusedNamingTheOption)
 {
     std::string clean = dir.file("clean.fa.gz");
     std::string letters = records[2].letters.substr(records[2].letters.find_last_of("Nn") + 1);
@@ -157,7 +157,7 @@ TEST_F(Genome, WithoutWindowsLongRecordsAndNAreRefusedNamingTheOption)
 
 // Every cut of the gzip file is refused, however much of the last record
 // it still holds, and a flipped byte anywhere too; the whole file reads.
-TEST_F(Genome, GzipCutShortOrCorruptIsRefusedWhereverItBreaks)
+TEST_F(SweepGenome, GzipCutShortOrCorruptIsRefusedWhereverItBreaks)
 {
     const std::string whole = read_file(gzipped);
     std::string cut = dir.file("cut.fa.gz");
@@ -240,7 +240,7 @@ TEST(SweepWindows, EdgesOfWindowing)
 
 // The sweep on windows: rows name them, standard error and the summary's
 // notes say what was left out, and a cut gzip file writes nothing.
-TEST_F(Genome, SweepReportsLeftOutWindowsAndRefusesACutFile)
+TEST_F(SweepGenome, SweepReportsLeftOutWindowsAndRefusesACutFile)
 {
     std::map<std::string, long long> left_out;
     std::vector<Chain> expected = windows_by_brute_force(records, 5000, 20000, left_out);
