@@ -24,8 +24,8 @@ constexpr int NAME_ROOM = 256;  // characters of a FASTA name
 // an endless device has no header end and is not a chain file.
 constexpr long LOOK_AHEAD = 64L << 20;
 constexpr int SAFE_NAME_ROOM = 64;
-// Bytes the windows of one sweep may take, names and letters: a short STEP
-// over a genome would otherwise hold L / STEP copies of it.
+// Bytes the windows of one file may take, names and letters: a short STEP
+// over a genome holds L / STEP copies of it, which must stay bounded.
 constexpr long long WINDOWS_HELD_LIMIT = 1LL << 30;
 
 // Characters of a file one at a time, through a buffer. zlib's end of
@@ -140,7 +140,7 @@ struct Source {
     const Windowing &windowing;
     std::vector<Chain> &chains;
     std::vector<RecordWindows> &records;
-    long long held = 0;  // bytes its windows take
+    long long held = 0;  // bytes its windows take, up to WINDOWS_HELD_LIMIT
 };
 
 // Builds one record's chain, or its windows, letter by letter and says what
