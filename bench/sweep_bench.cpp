@@ -4,11 +4,13 @@
 // the sweep costs against the rebuild, the compatibility and the alignment
 // it must do, timed alone over the same tables in the same benchmark; and
 // what one table of the 5000-letter chain costs with each kind of spectrum,
-// and with each method of rebuilding, side by side.
+// and with each method of rebuilding, side by side; and reading a real
+// genome into windows against running tables on those windows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -203,5 +205,71 @@ void BM_TableByMethod(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TableByMethod)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A real genome: HYBRIDEX_GENOME, or the 5.3 MB assembly of 64 contigs
+// that Debian's kaptive-example package ships (GPL-3+); none is needed to
+// build, and the benchmark is skipped without one.
+std::string genome_path()
+{
+    const char *given = std::getenv("HYBRIDEX_GENOME");
+    std::string path = given != nullptr ? given : "/usr/share/doc/kaptive/examples/exact_match.fasta.gz";
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return "";
+    std::fclose(file);
+    return path;
+}
+
+// Reading and cutting the whole genome into windows of 1000 letters, beside
+// one table (30 % errors, 10 repetitions, one thread) on every 100th of
+// those windows: both as a cost per window, so that the ratio says how much
+// of a sweep's time reading takes when every window has one table.
+void BM_GenomeWindowsAgainstTheirTables(benchmark::State &state)
+{
+    std::string path = genome_path();
+    if (path.empty()) {
+        state.SkipWithError("no genome: install Debian's kaptive-example or set HYBRIDEX_GENOME to a FASTA file");
+        return;
+    }
+    std::unique_ptr<WorkArea> area(new WorkArea());
+    double read_per_window = 0, table_per_window = 0;
+    std::size_t windows = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<Chain> chains;
+        std::string error;
+        if (!read_chain_source(path, chains, error, {1000, 1000})) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        double read = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        windows = chains.size();
+        start = std::chrono::steady_clock::now();
+        int tables = 0;
+        for (std::size_t w = 0; w < chains.size(); w += 100, ++tables) {
+            TableJob job;
+            job.chain = &chains[w].letters;
+            job.error_percent = 30;
+            job.seed_time = 1700000000 + static_cast<std::time_t>(w) * 2000;
+            job.repetitions = 10;
+            job.span_limit = 2000;
+            TableResult result;
+            if (run_table(*area, job, result, error) != 0) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        }
+        double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(read + run);
+        read_per_window += read / static_cast<double>(windows);
+        table_per_window += run / tables;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["windows"] = static_cast<double>(windows);
+    state.counters["read_us_per_window"] = 1e6 * read_per_window / n;
+    state.counters["table_us_per_window"] = 1e6 * table_per_window / n;
+    state.counters["table_over_read"] = table_per_window / read_per_window;
+}
+BENCHMARK(BM_GenomeWindowsAgainstTheirTables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -21,11 +24,16 @@ constexpr int NAME_ROOM = 256;  // characters of a FASTA name
 // an endless device has no header end and is not a chain file.
 constexpr long LOOK_AHEAD = 64L << 20;
 constexpr int SAFE_NAME_ROOM = 64;
+// Bytes the windows of one file may take, names and letters: a short STEP
+// over a genome holds L / STEP copies of it, which must stay bounded.
+constexpr long long WINDOWS_HELD_LIMIT = 1LL << 30;
 
-// Characters of a file one at a time, through a buffer.
+// Characters of a file one at a time, through a buffer. zlib's end of
+// input is trusted only when its stream is complete: a gzip member cut
+// short ends with Z_BUF_ERROR, a corrupt one with a read error.
 class Reader {
 public:
-    explicit Reader(gzFile file) : file_(file) {}
+    Reader(gzFile file, const std::string &path) : file_(file), path_(path) {}
     int get()
     {
         if (next_ == end_ && !fill())
@@ -38,28 +46,47 @@ public:
             return EOF;
         return static_cast<unsigned char>(buffer_[next_]);
     }
-    bool failed() const { return failed_; }
+    bool failed() const { return !failure_.empty(); }
+    // Why the file could not be read to its end; empty when it was.
+    const std::string &failure() const { return failure_; }
 
 private:
     bool fill()
     {
-        if (failed_ || done_)
+        if (done_)
             return false;
         int got = gzread(file_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
-        if (got < 0)
-            failed_ = true;
-        if (got <= 0) {
-            done_ = true;
-            return false;
+        if (got > 0) {
+            next_ = 0;
+            end_ = got;
+            bytes_ += got;
+            return true;
         }
-        next_ = 0;
-        end_ = got;
-        return true;
+        done_ = true;
+        int code = Z_OK;
+        const char *message = gzerror(file_, &code);
+        std::string after = " after " + std::to_string(bytes_) + " bytes";
+        if (code == Z_BUF_ERROR)
+            failure_ = "the gzip data ends early" + after + " (the file is cut short)";
+        else if (got < 0 || code != Z_OK)
+            failure_ = "cannot read" + after + " (" + zlib_reason(message) + ")";
+        return false;
+    }
+    // gzerror's message without the file's name it starts with.
+    std::string zlib_reason(const char *message) const
+    {
+        std::string reason = message != nullptr && *message ? message : "read error";
+        if (reason.compare(0, path_.size() + 2, path_ + ": ") == 0)
+            reason.erase(0, path_.size() + 2);
+        return reason;
     }
     gzFile file_;
+    const std::string &path_;
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     int next_ = 0, end_ = 0;
-    bool failed_ = false, done_ = false;
+    long long bytes_ = 0;  // decompressed so far
+    bool done_ = false;
+    std::string failure_;
 };
 
 bool is_space(int c)
@@ -67,11 +94,21 @@ bool is_space(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-char nucleotide_of(int c, bool lower_case)
+char upper(int c, bool lower_case)
 {
-    if (lower_case && c >= 'a' && c <= 'z')
-        c -= 'a' - 'A';
-    return (c == 'A' || c == 'C' || c == 'G' || c == 'T') ? static_cast<char>(c) : '\0';
+    return static_cast<char>(lower_case && c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+}
+
+bool is_nucleotide(char c)
+{
+    return c == 'A' || c == 'C' || c == 'G' || c == 'T';
+}
+
+// The IUPAC codes a genome may hold besides A, C, G, T: U, the ambiguity
+// codes and N. Windows holding them are left out; anything else is refused.
+bool is_other_code(char c)
+{
+    return c != '\0' && std::strchr("URYSWKMBDHVN", c) != nullptr;
 }
 
 // A character as a message shows it: printable ones quoted, others in hex.
@@ -97,50 +134,143 @@ std::string base_name(const std::string &path)
     return name.empty() ? path : name;
 }
 
-// Builds one record's chain letter by letter and says what is wrong with it.
-struct RecordCheck {
+// One file being read: where its chains go and what its windows took.
+struct Source {
     const std::string &path;
-    int record;
-    const std::string &name;
-    bool lower_case;  // FASTA takes acgt too; hybridex's chain files do not
+    const Windowing &windowing;
+    std::vector<Chain> &chains;
+    std::vector<RecordWindows> &records;
+    long long held = 0;  // bytes its windows take, up to WINDOWS_HELD_LIMIT
+};
+
+// Builds one record's chain, or its windows, letter by letter and says what
+// is wrong with it.
+class RecordCutter {
+public:
+    RecordCutter(Source &source, int record, const std::string &name, bool lower_case)
+        : source_(source), record_(record), name_(name), lower_case_(lower_case),
+          length_(source.windowing.length)
+    {
+        counts_.record = name;
+    }
 
     std::string where() const
     {
-        return path + ", record " + std::to_string(record) + " (" + name + ")";
+        return source_.path + ", record " + std::to_string(record_) + " (" + name_ + ")";
     }
-    // Adds a letter; false with `error` set when it is not a nucleotide or
-    // would be the 5001st.
-    bool add(Chain &chain, int c, std::string &error) const
+    // The position the next letter would take, 1-based.
+    long long position() const { return counts_.letters + 1; }
+
+    // Adds a letter; false with `error` set when it cannot be taken.
+    bool add(int c, std::string &error)
     {
-        char letter = nucleotide_of(c, lower_case);
-        long position = static_cast<long>(chain.letters.size()) + 1;
-        if (letter == '\0') {
-            error = where() + ", position " + std::to_string(position) + ": " + shown(c) +
-                    " is not one of A, C, G, T";
+        char letter = upper(c, lower_case_);
+        bool windows = length_ > 0;
+        if (!is_nucleotide(letter) && !(windows && is_other_code(letter))) {
+            error = at() + shown(c) + " is not one of A, C, G, T";
+            if (!windows && is_other_code(letter))
+                error += "; --window L leaves out the windows that hold such letters";
             return false;
         }
-        if (chain.letters.size() == static_cast<std::size_t>(CHAIN_CAPACITY)) {
-            error = where() + ", position " + std::to_string(position) + ": more than " +
-                    std::to_string(CHAIN_CAPACITY) + " letters";
-            return false;
-        }
-        chain.letters += letter;
-        return true;
+        return windows ? add_to_window(letter, error) : add_to_chain(letter, error);
     }
-    bool finish(const Chain &chain, std::string &error) const
+
+    // The record's chain or its counts handed on; false with `error` set
+    // when the record was empty.
+    bool finish(std::string &error)
     {
-        if (chain.letters.empty()) {
+        if (counts_.letters == 0) {
             error = where() + ", position 1: empty record";
             return false;
         }
+        if (length_ == 0)
+            source_.chains.push_back(Chain{name_, std::move(letters_)});
+        else
+            source_.records.push_back(counts_);
         return true;
     }
+
+private:
+    std::string at() const { return where() + ", position " + std::to_string(position()) + ": "; }
+
+    bool add_to_chain(char letter, std::string &error)
+    {
+        if (letters_.size() == static_cast<std::size_t>(CHAIN_CAPACITY)) {
+            error = at() + "more than " + std::to_string(CHAIN_CAPACITY) +
+                    " letters; --window L[:STEP] cuts longer records into windows";
+            return false;
+        }
+        letters_ += letter;
+        ++counts_.letters;
+        return true;
+    }
+
+    // Letters before the next window's start are never kept, so the buffer
+    // holds at most the window being filled: a genome is never held whole.
+    bool add_to_window(char letter, std::string &error)
+    {
+        long long p = counts_.letters++;  // 0-based
+        if (!is_nucleotide(letter))
+            last_other_ = p;
+        if (p < next_start_)
+            return true;  // between windows when STEP > L
+        if (letters_.empty())
+            letters_start_ = p;
+        letters_ += letter;
+        if (p + 1 - next_start_ < length_)
+            return true;
+        ++counts_.windows;
+        if (last_other_ >= next_start_)
+            ++counts_.left_out;
+        else if (!keep_window(error))
+            return false;
+        next_start_ += source_.windowing.step;
+        long long drop = std::min(next_start_, p + 1) - letters_start_;
+        letters_.erase(0, static_cast<std::size_t>(drop));
+        letters_start_ += drop;
+        return true;
+    }
+
+    bool keep_window(std::string &error)
+    {
+        Chain window{name_ + ":" + std::to_string(next_start_ + 1) + "-" + std::to_string(next_start_ + length_),
+                     letters_.substr(static_cast<std::size_t>(next_start_ - letters_start_),
+                                     static_cast<std::size_t>(length_))};
+        source_.held += static_cast<long long>(sizeof(Chain) + window.name.size() + window.letters.size());
+        if (source_.held > WINDOWS_HELD_LIMIT) {
+            error = at() + "the windows so far take more than " + std::to_string(WINDOWS_HELD_LIMIT >> 20) +
+                    " MiB; give --window a longer STEP";
+            return false;
+        }
+        source_.chains.push_back(std::move(window));
+        return true;
+    }
+
+    Source &source_;
+    int record_;
+    const std::string &name_;
+    bool lower_case_;  // FASTA takes acgt too; hybridex's chain files do not
+    int length_;       // of a window; 0 for the whole record
+    RecordWindows counts_;
+    std::string letters_;          // the record's, or the window's from letters_start_ on
+    long long letters_start_ = 0;
+    long long next_start_ = 0;     // the next window's first letter, 0-based
+    long long last_other_ = -1;    // the last letter other than A, C, G, T
 };
+
+// The reader's failure, with the record and the position where it came to
+// light; true when there was none.
+bool read_to_end(const Reader &in, const RecordCutter &cutter, std::string &error)
+{
+    if (!in.failed())
+        return true;
+    error = cutter.where() + ", position " + std::to_string(cutter.position()) + ": " + in.failure();
+    return false;
+}
 
 // A chain file: a header line, then the chain as one word; what follows the
 // word is ignored, as hybridex ignores it.
-bool read_chain_file(Reader &in, bool header_read, const std::string &path, std::vector<Chain> &chains,
-                     std::string &error)
+bool read_chain_file(Reader &in, bool header_read, Source &source, std::string &error)
 {
     int c = header_read ? '\n' : EOF;
     long looked = 0;
@@ -149,21 +279,18 @@ bool read_chain_file(Reader &in, bool header_read, const std::string &path, std:
             c = in.get();
         while (c != EOF && c != '\n' && ++looked < LOOK_AHEAD);
     if (c != '\n') {
-        error = path + ": no header line (a chain file starts with one, a FASTA file with '>')";
+        error = source.path + ": no header line (a chain file starts with one, a FASTA file with '>')";
         return false;
     }
     do
         c = in.get();
     while (c != EOF && is_space(c));
-    Chain chain{base_name(path), {}};
-    RecordCheck check{path, 1, chain.name, false};
+    std::string name = base_name(source.path);
+    RecordCutter cutter(source, 1, name, false);
     for (; c != EOF && !is_space(c); c = in.get())
-        if (!check.add(chain, c, error))
+        if (!cutter.add(c, error))
             return false;
-    if (!check.finish(chain, error))
-        return false;
-    chains.push_back(chain);
-    return true;
+    return read_to_end(in, cutter, error) && cutter.finish(error);
 }
 
 // The header's first word; the rest of the line is read past.
@@ -183,6 +310,10 @@ bool read_fasta_name(Reader &in, const std::string &path, int record, std::strin
     }
     while (c != EOF && c != '\n')
         c = in.get();
+    if (in.failed()) {
+        error = path + ", record " + std::to_string(record) + ", header: " + in.failure();
+        return false;
+    }
     if (name.empty()) {
         error = path + ", record " + std::to_string(record) + ": a header without a name";
         return false;
@@ -192,7 +323,7 @@ bool read_fasta_name(Reader &in, const std::string &path, int record, std::strin
 
 // Records of any line length; blanks, tabs and CR inside sequence lines
 // and blank lines between them are skipped.
-bool read_fasta(Reader &in, const std::string &path, std::vector<Chain> &chains, std::string &error)
+bool read_fasta(Reader &in, Source &source, std::string &error)
 {
     int record = 0;
     while (in.peek() != EOF) {
@@ -202,33 +333,33 @@ bool read_fasta(Reader &in, const std::string &path, std::vector<Chain> &chains,
         }
         in.get();
         ++record;
-        Chain chain;
-        if (!read_fasta_name(in, path, record, chain.name, error))
+        std::string name;
+        if (!read_fasta_name(in, source.path, record, name, error))
             return false;
-        RecordCheck check{path, record, chain.name, true};
+        RecordCutter cutter(source, record, name, true);
         int c;
         while ((c = in.peek()) != EOF && c != '>') {
             in.get();
-            if (!is_space(c) && !check.add(chain, c, error))
+            if (!is_space(c) && !cutter.add(c, error))
                 return false;
         }
-        if (!check.finish(chain, error))
+        if (!read_to_end(in, cutter, error) || !cutter.finish(error))
             return false;
-        chains.push_back(chain);
     }
     return true;
 }
 
 }  // namespace
 
-bool read_chain_source(const std::string &path, std::vector<Chain> &chains, std::string &error)
+bool read_chain_source(const std::string &path, std::vector<Chain> &chains, std::string &error,
+                       const Windowing &windowing, std::vector<RecordWindows> *records)
 {
     gzFile file = gzopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = path + ": cannot open";
         return false;
     }
-    std::unique_ptr<Reader> in(new Reader(file));
+    std::unique_ptr<Reader> in(new Reader(file, path));
     // The first character after white space tells the layouts apart. When a
     // line break came before it, a chain file's header line was empty and
     // the word starts here.
@@ -237,18 +368,39 @@ bool read_chain_source(const std::string &path, std::vector<Chain> &chains, std:
     while (is_space(in->peek()) && ++looked < LOOK_AHEAD)
         header_read = in->get() == '\n' || header_read;
     std::vector<Chain> read;
-    bool ok = in->peek() == '>' ? read_fasta(*in, path, read, error)
-                                : read_chain_file(*in, header_read, path, read, error);
-    bool failed = in->failed();
-    gzclose(file);
-    if (failed) {
-        error = path + ": cannot read";
-        return false;
+    std::vector<RecordWindows> counts;
+    Source source{path, windowing, read, counts};
+    bool ok = in->peek() == '>' ? read_fasta(*in, source, error) : read_chain_file(*in, header_read, source, error);
+    // Whatever went wrong once the data broke off was caused by the break:
+    // it is the error, unless a record's position already names it.
+    if (in->failed() && (ok || error.find(in->failure()) == std::string::npos)) {
+        error = path + ": " + in->failure();
+        ok = false;
+    }
+    // gzclose reports what reading may not have: a stream that ended midway.
+    int closed = gzclose(file);
+    if (ok && closed != Z_OK) {
+        error = path + ": " + (closed == Z_BUF_ERROR ? "the gzip data ends early (the file is cut short)" : "cannot read");
+        ok = false;
     }
     if (!ok)
         return false;
-    chains.insert(chains.end(), read.begin(), read.end());
+    chains.insert(chains.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    if (records != nullptr)
+        records->insert(records->end(), counts.begin(), counts.end());
     return true;
+}
+
+std::string windows_note(const RecordWindows &record, const Windowing &windowing)
+{
+    std::string of = " windows of " + std::to_string(windowing.length) + " letters";
+    if (record.windows == 0)
+        return record.record + ": " + std::to_string(record.letters) + " letters, shorter than one window of " +
+               std::to_string(windowing.length) + "; no window";
+    if (record.left_out == 0)
+        return "";
+    return record.record + ": " + std::to_string(record.left_out) + " of " + std::to_string(record.windows) + of +
+           " left out for letters other than A C G T";
 }
 
 std::vector<Chain> random_chains(unsigned seed, int count, const std::vector<int> &lengths)

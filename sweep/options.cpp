@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "oligo.h"
+
 namespace {
 
 // A whole decimal integer of at most 9 digits (no sign, no blanks).
@@ -112,6 +114,19 @@ bool parse_temperatures(const std::string &text, Temperatures &temperatures)
     return true;
 }
 
+bool parse_window(const std::string &text, Windowing &windowing)
+{
+    std::vector<std::string> parts = split(text, ':');
+    Windowing w;
+    if (parts.size() > 2 || !parse_small(parts[0], w.length) || w.length < 1 || w.length > CHAIN_CAPACITY)
+        return false;
+    w.step = w.length;
+    if (parts.size() == 2 && (!parse_small(parts[1], w.step) || w.step < 1))
+        return false;
+    windowing = w;
+    return true;
+}
+
 bool parse_shard(const std::string &text, int &index, int &count)
 {
     std::vector<std::string> parts = split(text, '/');
@@ -129,6 +144,14 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "Chains from FILE: FASTA or multi-FASTA, or a chain file as hybridex reads it; gzip is read "
                    "too. Repeatable")
         ->type_name("FILE");
+    app.add_option("--window", o.window_text,
+                   "Cut every record of the --chain files into windows of L letters (1 to 5000) every STEP "
+                   "letters (default L), named <record>:<start>-<end> (1-based); letters past the last whole "
+                   "window are not used, and windows holding a letter other than A, C, G, T (N and the other "
+                   "IUPAC codes) are left out and counted per record on standard error and in the summary. "
+                   "Without it a record over 5000 letters is refused. Lower-case (soft-masked) letters are read "
+                   "as upper case")
+        ->type_name("L[:STEP]");
     app.add_option("--random", o.random_count, "Random chains of each --length, drawn from the seed")
         ->type_name("N")
         ->check(CLI::Range(1, 100000));
@@ -228,12 +251,16 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                 return usage_error("--method graph rebuilds from the isothermal libraries of 30 and 32 C only; run "
                                    "other libraries or temperatures with --method walk");
         }
+    if (!o.window_text.empty() && !parse_window(o.window_text, o.windowing))
+        return usage_error("--window " + o.window_text + ": give L or L:STEP with L from 1 to 5000 and STEP from 1");
     if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))
         return usage_error("--shard " + o.shard_text + ": give I/N with 1 <= I <= N");
     if (!o.shard_text.empty() && !o.seed_given)
         return usage_error("--shard needs --seed, so that every shard draws the same sweep");
     if ((o.random_count > 0) != !o.lengths.empty())
         return usage_error("--random N and --length L1,L2,... go together");
+    if (!o.window_text.empty() && o.chain_files.empty())
+        return usage_error("--window cuts the records of --chain files; give --chain FILE");
     if (o.chain_files.empty() && o.random_count == 0)
         return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))

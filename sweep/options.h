@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "chain_source.h"
 #include "table_kinds.h"
 #include "table_runner.h"
 
 struct SweepOptions {
     std::vector<std::string> chain_files;
+    std::string window_text;  // L[:STEP]; empty: records read whole
+    Windowing windowing;      // from window_text
     int random_count = 0;
     std::vector<int> lengths;
     std::string save_chains;
@@ -58,6 +61,9 @@ bool parse_methods(const std::string &text, std::vector<Method> &methods);
 
 // "A,B": even, 2 <= A < B <= 64.
 bool parse_temperatures(const std::string &text, Temperatures &temperatures);
+
+// "L" or "L:STEP" with 1 <= L <= 5000 and STEP >= 1 (L when not given).
+bool parse_window(const std::string &text, Windowing &windowing);
 
 // "I/N" with 1 <= I <= N.
 bool parse_shard(const std::string &text, int &index, int &count);

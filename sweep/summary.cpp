@@ -154,3 +154,16 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     }
     return text;
 }
+
+std::string summary_notes(const std::vector<std::string> &notes)
+{
+    std::string text;
+    for (const std::string &note : notes) {
+        // A line break in a record's name must not end the comment.
+        std::string line = note;
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        text += "# " + line + "\r\n";
+    }
+    return text;
+}

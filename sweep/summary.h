@@ -75,3 +75,8 @@ private:
 
 // The summary as CSV, header row first.
 std::string summary_csv(const std::vector<GroupSummary> &groups);
+
+// Notes on what the sweep left out of its input, each a line "# note"
+// after the summary's rows (gnuplot, pandas' comment='#' and R's
+// comment.char='#' skip them); nothing when there are none.
+std::string summary_notes(const std::vector<std::string> &notes);

@@ -92,10 +92,36 @@ int run_failure(const std::string &message)
     return EXIT_RUN_FAILED;
 }
 
+// The chains of the files, whole or as windows; what windowing left out
+// goes to standard error and to `notes`, never unsaid.
+bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::vector<std::string> &notes,
+                      std::string &error)
+{
+    std::vector<RecordWindows> records;
+    for (const std::string &path : o.chain_files) {
+        std::size_t before = chains.size();
+        if (!read_chain_source(path, chains, error, o.windowing, &records))
+            return false;
+        if (o.windowing.length > 0 && chains.size() == before) {
+            error = path + ": no window of " + std::to_string(o.windowing.length) + " letters of A, C, G, T alone";
+            return false;
+        }
+    }
+    for (const RecordWindows &record : records) {
+        std::string note = windows_note(record, o.windowing);
+        if (!note.empty()) {
+            std::fprintf(stderr, "hybridex-sweep: %s\n", note.c_str());
+            notes.push_back(note);
+        }
+    }
+    return true;
+}
+
 // The chains of the options, checked: names unique, and, when the sweep
 // runs hybridex's own libraries, both of them non-empty (hybridex stops at
 // its library stage otherwise, so such rows could not be replayed).
-bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &chains, std::string &error)
+bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &chains, std::vector<std::string> &notes,
+                   std::string &error)
 {
     bool hybridex_libraries = false;
     for (const LibraryChoice &library : o.libraries) {
@@ -104,9 +130,8 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         design.temperatures = o.temperatures;
         hybridex_libraries = hybridex_libraries || design.hybridex_libraries();
     }
-    for (const std::string &path : o.chain_files)
-        if (!read_chain_source(path, chains, error))
-            return false;
+    if (!read_chain_files(o, chains, notes, error))
+        return false;
     if (o.random_count > 0) {
         std::vector<Chain> drawn = random_chains(static_cast<unsigned>(seed), o.random_count, o.lengths);
         chains.insert(chains.end(), drawn.begin(), drawn.end());
@@ -292,7 +317,7 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     // Rows and summary appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
-        summary_file.write(summary_csv(groups));
+        summary_file.write(summary_csv(groups) + summary_notes(plan.notes));
     if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)))
         return run_failure(error);
     if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)))
@@ -462,7 +487,7 @@ int run_sweep(const SweepOptions &o)
     plan.seed = seed;
     plan.spacing = table_spacing(o.repetitions);
     std::string error;
-    if (!gather_chains(o, seed, plan.chains, error))
+    if (!gather_chains(o, seed, plan.chains, plan.notes, error))
         return run_failure(error);
     // Counted so that it cannot overflow: past the limit it stops growing.
     long long total = 1;

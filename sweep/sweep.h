@@ -48,6 +48,8 @@ struct SweepPlan {
     long long spacing = 0;
     int first = 0, end = 0;  // this shard's tables: first <= i < end
     std::vector<Method> methods = {Method::walk};
+    // What reading the chains left out (windows, records), for the summary.
+    std::vector<std::string> notes;
 
     int total_tables() const;
     // CSV rows of one table: each method's.

@@ -39,7 +39,7 @@ TEST(SweepChainSource, TableOfFiles)
         {"5000 letters in one line", ">full\n" + a5000 + "\n", false, {{"full", a5000}}, ""},
         {"a letter N", ">r1\nACGT\n>r2\nACGTAC\nGTNA\n", false, {}, "record 2 (r2), position 9: 'N' is not one of A, C, G, T"},
         {"5001 letters", ">long\n" + a5001.substr(0, 2500) + "\n" + a5001.substr(2500) + "\n", false, {},
-         "record 1 (long), position 5001: more than 5000 letters"},
+         "record 1 (long), position 5001: more than 5000 letters; --window"},
         {"an empty record", ">a\nACGT\n>empty\n>c\nGG\n", false, {}, "record 2 (empty), position 1: empty record"},
         {"a header without a name", ">\nACGT\n", false, {}, "record 1: a header without a name"},
         {"chain file as hybridex reads it", "Generated DNA chain: \nACGTTGCA\n\n", false, {{"source", "ACGTTGCA"}}, ""},

@@ -107,6 +107,7 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
     ScratchDir dir;
     write_file(dir.file("bad.fa"), ">ok\nACGT\n>bad\nACNGT\n");
     write_file(dir.file("tiny.fa"), ">tiny\nACGT\n");
+    write_file(dir.file("all_n.fa"), ">n\nACNGT\n");
     const std::string chain = C61;
     const BadInput cases[] = {
         {"unknown option", {"--chain", chain, "--frobnicate"}, 2, "frobnicate"},
@@ -136,6 +137,12 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
         {"plot not svg", {"--chain", chain, "--plot", "plot.png"}, 2, "must end in .svg"},
         {"two outputs one file", {"--chain", chain, "--out", "x.csv", "--summary", "x.csv"}, 2, "both x.csv"},
         {"seed times past 32 bits", {"--chain", chain, "--seed", "4294967000"}, 2, "reach past 4294967295"},
+        {"window of 0 letters", {"--chain", chain, "--window", "0"}, 2, "--window 0"},
+        {"window over 5000 letters", {"--chain", chain, "--window", "5001:10"}, 2, "--window 5001:10"},
+        {"window step 0", {"--chain", chain, "--window", "100:0"}, 2, "--window 100:0"},
+        {"window step missing", {"--chain", chain, "--window", "100:"}, 2, "--window 100:"},
+        {"window without chain files", {"--random", "1", "--length", "100", "--window", "50"}, 2, "give --chain"},
+        {"no window without N", {"--chain", dir.file("all_n.fa"), "--window", "3"}, 1, "no window of 3 letters"},
         {"chain that does not exist", {"--chain", dir.file("none.fa")}, 1, "none.fa: cannot open"},
         {"record with N", {"--chain", dir.file("bad.fa")}, 1, "record 2 (bad), position 3: 'N'"},
         {"chain without libraries", {"--chain", dir.file("tiny.fa")}, 1, "no oligonucleotide of exactly 30 C"},
@@ -184,7 +191,7 @@ TEST(SweepProgram, HelpListsEveryOptionWithItsDefault)
     EXPECT_EQ(help.run.status, 0);
     for (const char *text : {"--chain", "--random", "--length", "--save-chains", "--errors", "0:90:10", "--tables",
                              "--repetitions", "--method", "walk", "--seed", "the clock", "--jobs", "every core", "--shard", "--out",
-                             "--summary", "--plot", "--quiet", "--version"})
+                             "--summary", "--plot", "--quiet", "--version", "--window", "soft-masked"})
         EXPECT_NE(help.run.out.find(text), std::string::npos) << text;
     SweepRun version = run_sweep_program({"--version"}, dir.path());
     EXPECT_EQ(version.run.status, 0);
