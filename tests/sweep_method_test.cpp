@@ -219,4 +219,22 @@ TEST(SweepMethod, AllLeavesOutMethodsThatDoNotTakeTheLibraries)
     }
 }
 
+// The manual page's --method entry and the README's section on the methods
+// name every method of the table.
+TEST(SweepMethod, ManualPageAndReadmeNameEveryMethod)
+{
+    std::string page = read_file(std::string(SAMPLES_DIR) + "/../man/hybridex-sweep.1");
+    std::size_t entry = page.find(".BI \\-\\-method");
+    ASSERT_NE(entry, std::string::npos);
+    std::string method_entry = page.substr(entry, page.find("\n.TP", entry) - entry);
+    std::string readme = read_file(std::string(SAMPLES_DIR) + "/../README.md");
+    std::size_t section = readme.find("`--method LIST`");
+    ASSERT_NE(section, std::string::npos);
+    std::string readme_section = readme.substr(section, readme.find("\n### ", section) - section);
+    for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m) {
+        EXPECT_NE(method_entry.find(std::string("\n.B ") + m->name + "\n"), std::string::npos) << m->name;
+        EXPECT_NE(readme_section.find(std::string("`") + m->name + "`"), std::string::npos) << m->name;
+    }
+}
+
 }  // namespace
