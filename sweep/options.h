@@ -21,7 +21,7 @@ struct SweepOptions {
     std::string libraries_text = "isothermal";
     std::vector<LibraryChoice> libraries;
     std::string spectrum;  // folder of the FASTA truth files; none when empty
-    std::string methods_text = "walk";
+    std::string methods_text = hybridex_rebuild_method()->name;
     std::vector<const RebuildMethod *> methods;  // from methods_text, entries of the table of methods
     int tables = 10;
     int repetitions = 10;
