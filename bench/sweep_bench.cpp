@@ -18,6 +18,7 @@
 #include "clock.h"
 #include "sequencing.h"
 #include "measures.h"
+#include "options.h"
 #include "progress.h"
 #include "results.h"
 #include "sweep.h"
@@ -180,23 +181,16 @@ BENCHMARK(BM_TableBySpectrum)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->
 
 // The same table of hybridex's libraries rebuilt by the walks (10 rows), by
 // the graph (1 row) and by both, as --method gives them.
-struct MethodChoice {
-    const char *name;
-    std::vector<Method> methods;
-};
-const MethodChoice METHOD_CHOICES[] = {
-    {"walk", {Method::walk}},
-    {"graph", {Method::graph}},
-    {"walk,graph", {Method::walk, Method::graph}},
-};
+const char *const METHOD_CHOICES[] = {"walk", "graph", "walk,graph"};
 
 void BM_TableByMethod(benchmark::State &state)
 {
-    const MethodChoice &choice = METHOD_CHOICES[state.range(0)];
-    state.SetLabel(choice.name);
+    const char *choice = METHOD_CHOICES[state.range(0)];
+    state.SetLabel(choice);
     std::unique_ptr<WorkArea> area(new WorkArea());
     TableJob job = chain5000_job();
-    job.methods = choice.methods;
+    if (!parse_methods(choice, job.methods))
+        state.SkipWithError("unknown method");
     for (auto _ : state) {
         TableResult result;
         std::string error;

@@ -40,6 +40,52 @@ int usage_error(const std::string &message)
     return EXIT_USAGE;
 }
 
+RebuildLibrary rebuild_library(const LibraryChoice &library, const Temperatures &temperatures)
+{
+    RebuildLibrary l;
+    l.isothermal = library.kind == LibraryKind::isothermal;
+    l.low = temperatures.low;
+    l.high = temperatures.high;
+    return l;
+}
+
+// "lmer:10", or "isothermal at 40,48 C" when the temperatures are the
+// reason.
+std::string library_words(const LibraryChoice &library, const Temperatures &temperatures)
+{
+    if (library.kind != LibraryKind::isothermal)
+        return library_label(library);
+    return library_label(library) + " at " + temperatures_label(temperatures) + " C";
+}
+
+// A method named on the command line must take every library of the sweep.
+// `all` means every method that does: the others are left out, with a note.
+int check_method_libraries(SweepOptions &o)
+{
+    bool all = o.methods_text == "all";
+    std::vector<const RebuildMethod *> kept;
+    for (const RebuildMethod *method : o.methods) {
+        const LibraryChoice *refused = nullptr;
+        for (const LibraryChoice &library : o.libraries)
+            if (refused == nullptr && !method->accepts(rebuild_library(library, o.temperatures)))
+                refused = &library;
+        if (refused == nullptr) {
+            kept.push_back(method);
+            continue;
+        }
+        std::string what = std::string(method->name) + " rebuilds from " + method->accepted + ", not from --library " +
+                           library_words(*refused, o.temperatures);
+        if (!all)
+            return usage_error("--method " + what + "; leave it out, or give --method all for every method that "
+                               "takes the libraries given");
+        std::fprintf(stderr, "hybridex-sweep: --method all: %s, so it is left out\n", what.c_str());
+    }
+    if (kept.empty())
+        return usage_error("--method all: no method takes every library given");
+    o.methods = kept;
+    return PARSED;
+}
+
 }  // namespace
 
 bool parse_percentages(const std::string &text, std::vector<int> &percentages)
@@ -87,12 +133,17 @@ bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &librar
     return true;
 }
 
-bool parse_methods(const std::string &text, std::vector<Method> &methods)
+bool parse_methods(const std::string &text, std::vector<const RebuildMethod *> &methods)
 {
     methods.clear();
+    if (text == "all") {
+        for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m)
+            methods.push_back(m);
+        return true;
+    }
     for (const std::string &item : split(text, ',')) {
-        Method method;
-        if (!method_named(item, method) || std::find(methods.begin(), methods.end(), method) != methods.end())
+        const RebuildMethod *method = rebuild_method_named(item);
+        if (method == nullptr || std::find(methods.begin(), methods.end(), method) != methods.end())
             return false;
         methods.push_back(method);
     }
@@ -184,10 +235,9 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "files in DIR [default: none]")
         ->type_name("DIR");
     app.add_option("--method", o.methods_text,
-                   "How each table's chain is rebuilt, each method from the same table: walk (hybridex's "
-                   "overlap walks, a row per repetition), graph (a path through the graph of the table's "
-                   "oligonucleotides of the chain's length, from the isothermal libraries of 30 and 32 C only; it "
-                   "draws nothing per repetition, so a row per table, repetition 1); a list")
+                   "How each table's chain is rebuilt, each method from the same table: " + rebuild_method_help() +
+                       "; a list, or all: every method that takes every --library and --temperatures given, in "
+                       "this order")
         ->type_name("LIST")
         ->capture_default_str();
     app.add_option("--tables", o.tables, "Independent tables per chain and percentage")
@@ -238,19 +288,10 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error("--library " + o.libraries_text +
                            ": give isothermal or lmer:K with K from 4 to 16, each once, separated by commas");
     if (!parse_methods(o.methods_text, o.methods))
-        return usage_error("--method " + o.methods_text + ": give walk or graph, each once, separated by commas");
-    if (std::find(o.methods.begin(), o.methods.end(), Method::graph) != o.methods.end())
-        for (const LibraryChoice &library : o.libraries) {
-            TableDesign design;
-            design.library = library;
-            design.temperatures = o.temperatures;
-            // The graph follows the stretches of exactly 30 and 32 C that
-            // make up those libraries; on others it would find no path and
-            // give rows of random letters.
-            if (!design.hybridex_libraries())
-                return usage_error("--method graph rebuilds from the isothermal libraries of 30 and 32 C only; run "
-                                   "other libraries or temperatures with --method walk");
-        }
+        return usage_error("--method " + o.methods_text + ": give methods of " + rebuild_method_names() +
+                           ", each once, separated by commas, or all");
+    if (check_method_libraries(o) != PARSED)
+        return EXIT_USAGE;
     if (!o.window_text.empty() && !parse_window(o.window_text, o.windowing))
         return usage_error("--window " + o.window_text + ": give L or L:STEP with L from 1 to 5000 and STEP from 1");
     if (!o.shard_text.empty() && !parse_shard(o.shard_text, o.shard_index, o.shard_count))

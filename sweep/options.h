@@ -24,8 +24,8 @@ struct SweepOptions {
     std::string libraries_text = "isothermal";
     std::vector<LibraryChoice> libraries;
     std::string spectrum;  // folder of the FASTA truth files; none when empty
-    std::string methods_text = "walk";
-    std::vector<Method> methods;  // from methods_text
+    std::string methods_text = hybridex_rebuild_method()->name;
+    std::vector<const RebuildMethod *> methods;  // from methods_text, entries of the table of methods
     int tables = 10;
     int repetitions = 10;
     bool seed_given = false;
@@ -56,8 +56,9 @@ bool parse_percentages(const std::string &text, std::vector<int> &percentages);
 // "isothermal,lmer:8,...": each one once, K from 4 to 16.
 bool parse_libraries(const std::string &text, std::vector<LibraryChoice> &libraries);
 
-// "walk,graph": each method once, in the order its rows come in a table.
-bool parse_methods(const std::string &text, std::vector<Method> &methods);
+// "walk,graph": each method once, in the order its rows come in a table;
+// "all": every method of the table, in its order.
+bool parse_methods(const std::string &text, std::vector<const RebuildMethod *> &methods);
 
 // "A,B": even, 2 <= A < B <= 64.
 bool parse_temperatures(const std::string &text, Temperatures &temperatures);

@@ -36,7 +36,7 @@ struct Series {
     int negative_percent;
     int method;
     std::string library_label;
-    std::string method_label;
+    const RebuildMethod *rebuild;
     // The same tables: the methods of one design share its colour.
     bool same_tables(const Series &o) const
     {
@@ -62,7 +62,8 @@ std::vector<int> design_colours(const std::vector<Series> &series)
 
 Series series_of(const GroupSummary &g)
 {
-    return {g.chain_length, g.library, g.negative_percent, g.method, g.library_label, g.method_label};
+    return {g.chain_length, g.library, g.negative_percent, g.method, g.library_label,
+            g.rebuild != nullptr ? g.rebuild : hybridex_rebuild_method()};
 }
 
 // The series' points: the percentage, then mean, low and high of
@@ -96,22 +97,27 @@ std::string series_title(const Series &series, const Naming &naming)
     if (naming.negative)
         title += ", " + std::to_string(series.negative_percent) + " % negative";
     if (naming.method)
-        title += ", " + series.method_label;
+        title += ", " + std::string(series.rebuild->name);
     return title;
 }
 
+// "Rebuilding chains by A, by B and by C": the methods the groups hold, in
+// the order of the table of methods (hybridex's alone when none).
 std::string plot_title(const std::vector<GroupSummary> &groups)
 {
-    bool walk = false, graph = false;
-    for (const GroupSummary &g : groups) {
-        walk = walk || g.method_label == "walk";
-        graph = graph || g.method_label == "graph";
-    }
-    if (graph && walk)
-        return "Rebuilding chains by overlap walks and by paths through the graph of the table";
-    if (graph)
-        return "Rebuilding chains by paths through the graph of the table";
-    return "Rebuilding chains by overlap walks";
+    std::vector<const char *> phrases;
+    for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m)
+        for (const GroupSummary &g : groups)
+            if (series_of(g).rebuild == m) {
+                phrases.push_back(m->plot_phrase);
+                break;
+            }
+    if (phrases.empty())
+        phrases.push_back(hybridex_rebuild_method()->plot_phrase);
+    std::string title = "Rebuilding chains";
+    for (std::size_t i = 0; i < phrases.size(); ++i)
+        title += std::string(i == 0 ? "" : i + 1 == phrases.size() ? " and" : ",") + " by " + phrases[i];
+    return title;
 }
 
 }  // namespace
@@ -155,7 +161,7 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
                          g.temperatures != "30,32";
         naming.negative = naming.negative || g.negative_percent != groups.front().negative_percent ||
                           g.negative_percent != 0;
-        naming.method = naming.method || g.method != groups.front().method || g.method_label != "walk";
+        naming.method = naming.method || g.method != groups.front().method || !series_of(g).rebuild->hybridex_own;
     }
     if (low == high)
         high = low + 1;
@@ -187,10 +193,9 @@ std::string plot_script(const std::vector<GroupSummary> &groups, const std::vect
         std::string data = "$series_" + std::to_string(i + 1);
         std::string colour = " lc " + std::to_string(colours[i]);
         std::string title = series_title(series[i], naming);
-        // The walks: solid identity with circles, dashed compatibility with
-        // squares; the graph: dash-dots with triangles up and down.
-        bool graph = series[i].method_label == "graph";
-        std::string identity_line = graph ? " pt 9 dt 4" : " pt 7", compatibility_line = graph ? " pt 11 dt 5" : " pt 5 dt 2";
+        // Each method's own points and dashes, from the table of methods.
+        std::string identity_line = series[i].rebuild->identity_style;
+        std::string compatibility_line = series[i].rebuild->compatibility_style;
         s += "  " + data + " using 1:3:4 with filledcurves" + colour + " notitle, \\\n";
         s += "  " + data + " using 1:2 with linespoints lw 2" + identity_line + colour + " title 'identity, " +
              comment_safe(title) + "', \\\n";

@@ -84,8 +84,8 @@ bool SummaryCell::operator<(const SummaryCell &o) const
 }
 
 SummaryBuilder::SummaryBuilder(std::vector<std::string> library_labels, std::vector<std::string> temperatures,
-                               std::vector<std::string> method_labels)
-    : labels_(std::move(library_labels)), temperatures_(std::move(temperatures)), methods_(std::move(method_labels))
+                               std::vector<const RebuildMethod *> methods)
+    : labels_(std::move(library_labels)), temperatures_(std::move(temperatures)), methods_(std::move(methods))
 {
 }
 
@@ -120,7 +120,7 @@ std::vector<GroupSummary> SummaryBuilder::groups() const
         g.temperatures = l < temperatures_.size() ? temperatures_[l] : "";
         g.method = cell.method;
         std::size_t m = static_cast<std::size_t>(cell.method);
-        g.method_label = m < methods_.size() ? methods_[m] : "";
+        g.rebuild = m < methods_.size() ? methods_[m] : nullptr;
         g.compatibility = describe(v.compatibility);
         g.identity = describe(v.identity);
         g.exact_share = static_cast<double>(v.exact) / g.compatibility.n;
@@ -148,7 +148,8 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
         append_stats(fields, g.identity, 6);
         fields.push_back(fixed(g.exact_share, 6));
         for (const std::string &field : {std::to_string(g.negative_percent), g.library_label, g.temperatures,
-                                          std::to_string(g.chains), std::to_string(g.repeated_oligos), g.method_label})
+                                          std::to_string(g.chains), std::to_string(g.repeated_oligos),
+                                          std::string(g.rebuild != nullptr ? g.rebuild->name : "")})
             fields.push_back(field);
         text += csv_record(fields);
     }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "methods.h"
+
 struct Stats {
     int n = 0;
     double mean = 0, sd = 0, ci_low = 0, ci_high = 0, min = 0, median = 0, max = 0;
@@ -35,7 +37,7 @@ struct GroupSummary {
     int chains = 0;             // chains pooled in the cell
     int repeated_oligos = 0;    // over those chains, each counted once
     int method = 0;             // index into the sweep's methods
-    std::string method_label;   // "walk", "graph"
+    const RebuildMethod *rebuild = nullptr;  // its entry in the table of methods
 };
 
 // A cell of the summary; cells sort by chain length, then library (in the
@@ -52,11 +54,10 @@ struct SummaryCell {
 
 class SummaryBuilder {
 public:
-    // Labels and temperatures of the libraries, and names of the methods,
-    // by index.
+    // Labels and temperatures of the libraries, and the methods, by index.
     SummaryBuilder(std::vector<std::string> library_labels = {"isothermal"},
                    std::vector<std::string> temperatures = {"30,32"},
-                   std::vector<std::string> method_labels = {"walk"});
+                   std::vector<const RebuildMethod *> methods = {hybridex_rebuild_method()});
     void add(const SummaryCell &cell, double compatibility, double identity, bool exact);
     // The chain's repeated oligos join the cell's once, however many of
     // its tables the cell holds.
@@ -69,7 +70,8 @@ private:
         int exact = 0;
         std::map<int, int> repeated;  // chain -> its repeated oligos
     };
-    std::vector<std::string> labels_, temperatures_, methods_;
+    std::vector<std::string> labels_, temperatures_;
+    std::vector<const RebuildMethod *> methods_;
     std::map<SummaryCell, Values> values_;
 };
 

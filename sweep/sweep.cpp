@@ -73,7 +73,7 @@ const Column COLUMNS[] = {
          return r.library().kind == LibraryKind::isothermal ? temperatures_label(r.plan.temperatures) : "";
      }},
     {"repeated_oligos", [](const Row &r) { return number(r.plan.repeated_oligos(r.place)); }},
-    {"method", [](const Row &r) { return std::string(method_name(r.rep.method)); }},
+    {"method", [](const Row &r) { return std::string(r.rep.method->name); }},
     // The sweep's own seed, so that a row names the whole sweep it came from.
     {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
 };
@@ -294,10 +294,7 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         library_labels.push_back(library_label(library));
         temperatures.push_back(library.kind == LibraryKind::isothermal ? temperatures_label(plan.temperatures) : "");
     }
-    std::vector<std::string> method_labels;
-    for (Method method : plan.methods)
-        method_labels.push_back(method_name(method));
-    SummaryBuilder summary(library_labels, temperatures, method_labels);
+    SummaryBuilder summary(library_labels, temperatures, plan.methods);
     rows.write(rows_header());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
@@ -355,8 +352,8 @@ int SweepPlan::total_tables() const
 int SweepPlan::rows_per_table() const
 {
     int rows = 0;
-    for (Method method : methods)
-        rows += method_rows(method, repetitions);
+    for (const RebuildMethod *method : methods)
+        rows += method_rows(*method, repetitions);
     return rows;
 }
 

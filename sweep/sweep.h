@@ -47,7 +47,7 @@ struct SweepPlan {
     long long seed = 0;
     long long spacing = 0;
     int first = 0, end = 0;  // this shard's tables: first <= i < end
-    std::vector<Method> methods = {Method::walk};
+    std::vector<const RebuildMethod *> methods = {hybridex_rebuild_method()};
     // What reading the chains left out (windows, records), for the summary.
     std::vector<std::string> notes;
 

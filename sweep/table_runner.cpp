@@ -9,15 +9,12 @@
 
 #include "clock.h"
 #include "errors.h"
-#include "graph.h"
 #include "join.h"
 #include "library.h"
 #include "output_file.h"
-#include "overlap_index.h"
 #include "random.h"
+#include "overlap_index.h"
 #include "results.h"
-#include "sequencing.h"
-#include "walks.h"
 
 namespace {
 
@@ -183,30 +180,19 @@ int prepare_table(WorkArea &area, const TableJob &job, TableResult &result, std:
     return 0;
 }
 
-// The seed a repetition's rebuild settled on, as an offset from the seed
-// time: t + repetition for its first draw, t + k for its k-th redraw. The
-// walk method does not say, so the first step of each draw's left walk is
-// tried again (mostly answered by the states the walks left); past `limit`
-// the search stops and returns limit + 1.
-bool seed_walks_left(WorkArea &area)
+// The method's chain into the chain buffer, which the measures read as
+// hybridex's do; the seed time is the table's and the context its own.
+Rebuilt rebuild_into(WorkArea &area, const RebuildMethod &method, std::time_t seed_time, int repetition,
+                     RebuildContext &context)
 {
-    return row_walks_left(random_next() % area.joined_count, area.joined, area.search_index, &area.walk_states);
+    RebuildInput input{area.joined, area.joined_count, area.chain_length, seed_time, repetition};
+    Rebuilt rebuilt = method.rebuild(input, context);
+    clear_chars(CHAIN_CAPACITY, area.sequenced);
+    std::memcpy(area.sequenced, rebuilt.letters.data(), std::min<std::size_t>(rebuilt.letters.size(), CHAIN_CAPACITY));
+    return rebuilt;
 }
 
-long long seed_offset(WorkArea &area, std::time_t t, int repetition, long long limit)
-{
-    random_seed(static_cast<unsigned>(t + repetition));
-    if (seed_walks_left(area))
-        return repetition;
-    for (long long k = 1; k <= limit; ++k) {
-        random_seed(static_cast<unsigned>(t + k));
-        if (seed_walks_left(area))
-            return std::max<long long>(repetition, k);
-    }
-    return limit + 1;
-}
-
-RepetitionResult measure(const WorkArea &area, Method method, int repetition)
+RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int repetition)
 {
     RepetitionResult r;
     r.method = method;
@@ -220,52 +206,11 @@ RepetitionResult measure(const WorkArea &area, Method method, int repetition)
     return r;
 }
 
-// The graph's rebuild into the chain buffer: it has the chain's length, at
-// most the buffer's 5000 letters.
-int rebuild_by_graph_into(WorkArea &area)
-{
-    std::string letters = rebuild_by_graph(area.joined, area.joined_count, area.chain_length, clock_now());
-    std::memcpy(area.sequenced, letters.data(), std::min<std::size_t>(letters.size(), CHAIN_CAPACITY));
-    return 0;
-}
-
-const char *const METHOD_NAMES[] = {"walk", "graph"};
-
 }  // namespace
 
-const char *method_name(Method method)
+int method_rows(const RebuildMethod &method, int repetitions)
 {
-    return METHOD_NAMES[static_cast<int>(method)];
-}
-
-bool method_named(const std::string &name, Method &method)
-{
-    for (Method m : {Method::walk, Method::graph})
-        if (name == method_name(m)) {
-            method = m;
-            return true;
-        }
-    return false;
-}
-
-int method_rows(Method method, int repetitions)
-{
-    return method == Method::walk ? repetitions : 1;
-}
-
-int rebuild_chain(WorkArea &area, Method method, int repetition)
-{
-    clear_chars(CHAIN_CAPACITY, area.sequenced);
-    switch (method) {
-    case Method::walk:
-        // The states remember the walks' steps through this table's index
-        // from one repetition to the next.
-        return sequence_once(repetition, area.joined_count, area.joined, area.sequenced, area.search_index,
-                             &area.walk_states);
-    case Method::graph:
-        return rebuild_by_graph_into(area);
-    }
-    return -1;
+    return method.per_repetition ? repetitions : 1;
 }
 
 int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::string &error)
@@ -286,14 +231,16 @@ int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::str
 
     // Every method rebuilds from the table as built above; each seeds the
     // generator itself, so none sees what another drew.
-    for (Method method : job.methods)
-        for (int k = 0; k < method_rows(method, job.repetitions); ++k) {
+    RebuildContext context{area.search_index, &area.walk_states, job.span_limit};
+    for (const RebuildMethod *method : job.methods)
+        for (int k = 0; k < method_rows(*method, job.repetitions); ++k) {
             // A table whose walk finds no seed fails the same way at every
             // repetition (hybridex stops there); its rows hold an empty chain.
-            if (rebuild_chain(area, method, k) == -1)
+            Rebuilt rebuilt = rebuild_into(area, *method, job.seed_time, k, context);
+            if (!rebuilt.started)
                 result.sequenced = false;
-            else if (method == Method::walk)
-                result.seed_span = std::max(result.seed_span, seed_offset(area, job.seed_time, k, job.span_limit));
+            else if (rebuilt.seed_offset >= 0)
+                result.seed_span = std::max(result.seed_span, rebuilt.seed_offset);
             RepetitionResult r = measure(area, method, k);
             if (!r.alignment.aligned) {
                 error = "the alignment could not be made (out of memory)";

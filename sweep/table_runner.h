@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "measures.h"
+#include "methods.h"
 #include "table_kinds.h"
 #include "work_area.h"
 
-// How a table's chain is rebuilt: by hybridex's overlap walks, once per
-// repetition, or as a path through the graph of the table's rows, which
-// draws nothing that depends on the repetition and so is run once a table.
-enum class Method { walk, graph };
-
-// "walk", "graph": the names the command line and the rows use.
-const char *method_name(Method method);
-// The method named `name`; false for a name of none.
-bool method_named(const std::string &name, Method &method);
-
 struct RepetitionResult {
-    Method method = Method::walk;
-    int repetition = 0;  // 1..R, as hybridex numbers them; 1 for the graph
+    const RebuildMethod *method = nullptr;  // an entry of the table of methods
+    int repetition = 0;  // 1..R, as hybridex numbers them; 1 for a method run once a table
     int sequenced_length = 0;
     float compatibility = 0.0f;
     AlignmentMeasures alignment;
@@ -48,7 +39,7 @@ struct TableJob {
     int error_percent = 0;
     std::time_t seed_time = 0;
     int repetitions = 1;
-    std::vector<Method> methods = {Method::walk};  // each rebuilds the same table, in this order
+    std::vector<const RebuildMethod *> methods = {hybridex_rebuild_method()};  // each rebuilds the same table, in this order
     long long span_limit = 0;   // bounds the search for the seeds the repetitions' retries used
     std::string spectrum_path;  // the FASTA truth of the joined table; none when empty
 };
@@ -64,11 +55,6 @@ struct TableJob {
 // rebuilt chain instead.
 int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::string &error);
 
-// Rows a table gives with `method`: the repetitions for the walk, one for
-// the graph.
-int method_rows(Method method, int repetitions);
-
-// The chain rebuilt once into area.sequenced, by `method`, with this
-// thread's clock at the table's seed time. Returns 0, or -1 when the method
-// found nothing to start from.
-int rebuild_chain(WorkArea &area, Method method, int repetition);
+// Rows a table gives with `method`: the repetitions, or one for a method
+// that draws nothing per repetition.
+int method_rows(const RebuildMethod &method, int repetitions);

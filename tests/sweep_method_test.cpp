@@ -1,11 +1,14 @@
 // hybridex-sweep with --method walk,graph as a whole program: both methods
 // rebuild the very tables the walks alone would, the graph gives one row a
-// table, and the summary cells and plot lines keep the methods apart.
+// table, and the summary cells and plot lines keep the methods apart; and
+// every method of the table of methods under --method all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
+#include "methods.h"
 #include "sweep_support.h"
 
 namespace {
@@ -128,6 +131,110 @@ TEST(SweepMethod, PlotHasALinePerChainLengthAndMethod)
     SweepRun walk = run_sweep_program(sweep({"--plot", "walk.svg", "--out", "rows.csv"}), dir.path());
     ASSERT_EQ(walk.run.status, 0) << walk.err;
     EXPECT_NE(read_file(dir.file("walk.svg")).find("<text>identity, 61 letters</text>"), std::string::npos);
+}
+
+// Every method of the table, whatever it holds: listed by --help, run by
+// --method all in the table's order with its rows, its summary cells and
+// its plot lines, the same on one thread as on four and run after run.
+TEST(SweepMethod, AllRunsEveryMethodOfTheTable)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    ScratchDir dir, four, again;
+    std::string help = run_sweep_program({"--help"}, dir.path()).run.out;
+    // Rows, summary and plot script, each sweep in a folder of its own.
+    auto all = [](const ScratchDir &in, const std::string &jobs) {
+        SweepRun r = run_sweep_program(sweep({"--method", "all", "--jobs", jobs, "--out", "rows.csv", "--summary",
+                                              "summary.csv", "--plot", "plot.svg"}),
+                                       in.path());
+        EXPECT_EQ(r.run.status, 0) << r.err;
+        return read_file(in.file("rows.csv")) + read_file(in.file("summary.csv")) + read_file(in.file("plot.gp"));
+    };
+    std::string one = all(dir, "1");
+    EXPECT_TRUE(all(four, "4") == one);  // too long to print
+    EXPECT_TRUE(all(again, "4") == one);
+    Rows rows = csv_rows(read_file(dir.file("rows.csv")));
+    Rows cells = csv_rows(read_file(dir.file("summary.csv")));
+    std::string svg = read_file(dir.file("plot.svg"));
+    const int tables = 2 * 3 * 2, repetitions = 3;
+    std::size_t row = 0, methods = static_cast<std::size_t>(rebuild_methods_end() - rebuild_methods_begin());
+    for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m) {
+        SCOPED_TRACE(m->name);
+        EXPECT_NE(help.find(std::string(m->name) + " ("), std::string::npos);
+        int per_table = m->per_repetition ? repetitions : 1;
+        // A table's rows: each method's in the table's order.
+        for (int k = 0; k < per_table; ++k, ++row) {
+            ASSERT_LT(row, rows.size());
+            EXPECT_EQ(rows[row].at("method"), m->name);
+            EXPECT_EQ(rows[row].at("repetition"), std::to_string(k + 1));
+        }
+        EXPECT_EQ(rows_of(rows, m->name).size(), static_cast<std::size_t>(tables * per_table));
+        int method_cells = 0;
+        for (const auto &cell : cells)
+            if (cell.at("method") == m->name) {
+                ++method_cells;
+                EXPECT_EQ(cell.at("n"), std::to_string(2 * per_table));
+            }
+        EXPECT_EQ(method_cells, 2 * 3);
+        if (methods > 1 || !m->hybridex_own) {
+            EXPECT_NE(svg.find(std::string("<text>identity, 61 letters, ") + m->name + "</text>"), std::string::npos);
+        }
+        EXPECT_NE(svg.find(m->plot_phrase), std::string::npos);
+    }
+}
+
+// A method that does not take a library of the sweep: named, it is refused
+// with the method and the library; under all it is left out, with a note.
+TEST(SweepMethod, AllLeavesOutMethodsThatDoNotTakeTheLibraries)
+{
+    ScratchDir dir;
+    for (const char *library : {"lmer:10", "isothermal"}) {
+        std::vector<std::string> args = sweep({"--method", "all", "--library", library});
+        if (std::string(library) == "isothermal")
+            args.insert(args.end(), {"--temperatures", "40,48"});
+        SweepRun r = run_sweep_program(args, dir.path());
+        ASSERT_EQ(r.run.status, 0) << r.err;
+        Rows rows = csv_rows(r.run.out);
+        RebuildLibrary kind;
+        kind.isothermal = std::string(library) == "isothermal";
+        kind.low = 40;
+        kind.high = 48;
+        for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m) {
+            SCOPED_TRACE(std::string(m->name) + " on " + library);
+            EXPECT_EQ(rows_of(rows, m->name).empty(), !m->accepts(kind));
+            if (m->accepts(kind))
+                continue;
+            EXPECT_NE(r.err.find(std::string("--method all: ") + m->name + " rebuilds from"), std::string::npos)
+                << r.err;
+            std::vector<std::string> named_args = args;
+            *std::find(named_args.begin(), named_args.end(), "all") = m->name;
+            SweepRun named = run_sweep_program(named_args, dir.path());
+            EXPECT_EQ(named.run.status, 2);
+            std::string library_words = kind.isothermal ? "isothermal at 40,48 C" : library;
+            EXPECT_NE(named.err.find(std::string("--method ") + m->name + " rebuilds from " + m->accepted +
+                                     ", not from --library " + library_words),
+                      std::string::npos)
+                << named.err;
+        }
+    }
+}
+
+// The manual page's --method entry and the README's section on the methods
+// name every method of the table.
+TEST(SweepMethod, ManualPageAndReadmeNameEveryMethod)
+{
+    std::string page = read_file(std::string(SAMPLES_DIR) + "/../man/hybridex-sweep.1");
+    std::size_t entry = page.find(".BI \\-\\-method");
+    ASSERT_NE(entry, std::string::npos);
+    std::string method_entry = page.substr(entry, page.find("\n.TP", entry) - entry);
+    std::string readme = read_file(std::string(SAMPLES_DIR) + "/../README.md");
+    std::size_t section = readme.find("`--method LIST`");
+    ASSERT_NE(section, std::string::npos);
+    std::string readme_section = readme.substr(section, readme.find("\n### ", section) - section);
+    for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m) {
+        EXPECT_NE(method_entry.find(std::string("\n.B ") + m->name + "\n"), std::string::npos) << m->name;
+        EXPECT_NE(readme_section.find(std::string("`") + m->name + "`"), std::string::npos) << m->name;
+    }
 }
 
 }  // namespace

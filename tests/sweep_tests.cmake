@@ -1,7 +1,6 @@
 # The tests of hybridex-sweep: a program of their own, built only when the
 # sweep itself is (it needs CLI11, edlib and zlib).
 file(GLOB SWEEP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sweep_*_test.cpp)
-list(APPEND SWEEP_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/graph_test.cpp)
 list(REMOVE_ITEM TEST_SOURCES ${SWEEP_TEST_SOURCES})
 if(TARGET sweep_core)
   add_executable(sweep_tests ${SWEEP_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/program_runner.cpp

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "methods.h"
 #include "random.h"
 
 namespace {
@@ -798,4 +799,14 @@ std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length,
     while (static_cast<int>(chain.size()) < chain_length)
         chain += NUCLEOTIDES[random_next() % 4];
     return chain;
+}
+
+Rebuilt rebuild_by_graph(const RebuildInput &in, RebuildContext &)
+{
+    Rebuilt out;
+    out.letters = rebuild_by_graph(in.joined, in.rows, in.chain_length, in.seed_time);
+    // It fills what it cannot reach, so it always has letters to give; a
+    // table without rows gives it nothing to start from.
+    out.started = in.rows > 0;
+    return out;
 }
