@@ -3,6 +3,7 @@
 // depth-first spelling of chains that gives rows back as it backs up.
 #include "determined.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -391,29 +392,16 @@ const char *verdict_name(Determined::Verdict verdict)
     }
 }
 
-Determined determine_chain(const std::string &chain, long long bound)
+namespace {
+
+// The search from one end of the chain: a chain read backwards has the rows
+// read backwards, so either end may be the one spelt from.
+Determined search_from(Search &search, const std::vector<Key> &starts)
 {
     Determined result;
-    std::vector<unsigned char> codes;
-    for (char c : chain) {
-        if (code_of(c) < 0)
-            return result;
-        codes.push_back(static_cast<unsigned char>(code_of(c)));
-    }
-    Search search(codes, bound);
-    if (search.empty()) {
-        if (chain.empty()) {
-            result.verdict = Determined::yes;
-        } else {
-            result.verdict = Determined::no;
-            result.second = twin_without_rows(chain);
-        }
-        return result;
-    }
-    std::vector<Key> starts = search.starts();
     for (int limit : {1, 2, INT_MAX}) {
         for (std::size_t s = 0; s < starts.size(); ++s) {
-            Search::Outcome outcome = search.run(starts[s], starts.size() > 1 && s + 1 < starts.size(), limit);
+            Search::Outcome outcome = search.run(starts[s], s + 1 < starts.size(), limit);
             result.letters = search.letters();
             if (outcome == Search::out_of_work)
                 return result;
@@ -426,5 +414,39 @@ Determined determine_chain(const std::string &chain, long long bound)
     }
     // Exhausted: the chain itself must have been met on the way.
     result.verdict = search.met_own() ? Determined::yes : Determined::unknown;
+    return result;
+}
+
+}  // namespace
+
+Determined determine_chain(const std::string &chain, long long bound)
+{
+    std::vector<unsigned char> codes;
+    for (char c : chain) {
+        if (code_of(c) < 0)
+            return Determined();
+        codes.push_back(static_cast<unsigned char>(code_of(c)));
+    }
+    Search forward(codes, bound);
+    if (forward.empty()) {
+        Determined result;
+        result.verdict = chain.empty() ? Determined::yes : Determined::no;
+        if (!chain.empty())
+            result.second = twin_without_rows(chain);
+        return result;
+    }
+    // A start no other row can precede is the start of every chain with
+    // these rows; without one at the left, every first row must be tried,
+    // each spelling up to the chain's length, unless the right end has one.
+    std::vector<Key> starts = forward.starts();
+    if (starts.size() == 1)
+        return search_from(forward, starts);
+    std::vector<unsigned char> reversed(codes.rbegin(), codes.rend());
+    Search backward(reversed, bound);
+    std::vector<Key> ends = backward.starts();
+    if (ends.size() >= starts.size())
+        return search_from(forward, starts);
+    Determined result = search_from(backward, ends);
+    std::reverse(result.second.begin(), result.second.end());
     return result;
 }
