@@ -34,8 +34,9 @@
 
 #include <string>
 
-// The default bound: one million letters put, some 0.1 s of one core,
-// about 200 walks along a 5000-letter chain.
+// The default bound: one million letters put, some 0.2 s of one core and
+// 200 walks along a 5000-letter chain; random chains of 5000 letters are
+// mostly decided within a tenth of it.
 constexpr long long DETERMINED_BOUND = 1000000;
 
 struct Determined {
