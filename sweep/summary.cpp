@@ -32,6 +32,16 @@ void append_stats_names(std::vector<std::string> &fields, const std::string &mea
         fields.push_back(measure + "_" + name);
 }
 
+// Empty where no chain was searched, or no row is of a determined chain.
+void append_determined(std::vector<std::string> &fields, const GroupSummary &g)
+{
+    bool judged = g.judged_chains > 0;
+    fields.push_back(judged ? fixed(static_cast<double>(g.determined_chains) / g.judged_chains, 6) : "");
+    fields.push_back(judged ? std::to_string(g.unknown_chains) : "");
+    fields.push_back(g.determined_rows > 0 ? fixed(static_cast<double>(g.determined_exact) / g.determined_rows, 6)
+                                           : "");
+}
+
 }  // namespace
 
 double t_975(int df)
@@ -102,6 +112,18 @@ void SummaryBuilder::add_chain(const SummaryCell &cell, int chain, int repeated_
     values_[cell].repeated[chain] = repeated_oligos;
 }
 
+void SummaryBuilder::add_determined(const SummaryCell &cell, int chain, const std::string &verdict, int exact, int rows)
+{
+    if (verdict.empty())
+        return;
+    Values &v = values_[cell];
+    v.verdicts[chain] = verdict;
+    if (verdict == "yes") {
+        v.determined_rows += rows;
+        v.determined_exact += exact;
+    }
+}
+
 std::vector<GroupSummary> SummaryBuilder::groups() const
 {
     std::vector<GroupSummary> groups;
@@ -127,6 +149,13 @@ std::vector<GroupSummary> SummaryBuilder::groups() const
         g.chains = static_cast<int>(v.repeated.size());
         for (const auto &chain : v.repeated)
             g.repeated_oligos += chain.second;
+        g.judged_chains = static_cast<int>(v.verdicts.size());
+        for (const auto &chain : v.verdicts) {
+            g.determined_chains += chain.second == "yes";
+            g.unknown_chains += chain.second == "unknown";
+        }
+        g.determined_rows = v.determined_rows;
+        g.determined_exact = v.determined_exact;
         groups.push_back(g);
     }
     return groups;
@@ -138,7 +167,8 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     append_stats_names(header, "compatibility");
     append_stats_names(header, "identity");
     header.push_back("exact_share");
-    for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos", "method"})
+    for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos", "method",
+                             "determined_share", "determined_unknown", "exact_share_determined"})
         header.push_back(name);
     std::string text = csv_record(header);
     for (const GroupSummary &g : groups) {
@@ -151,6 +181,7 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
                                           std::to_string(g.chains), std::to_string(g.repeated_oligos),
                                           std::string(g.rebuild != nullptr ? g.rebuild->name : "")})
             fields.push_back(field);
+        append_determined(fields, g);
         text += csv_record(fields);
     }
     return text;

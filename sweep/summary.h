@@ -38,6 +38,15 @@ struct GroupSummary {
     int repeated_oligos = 0;    // over those chains, each counted once
     int method = 0;             // index into the sweep's methods
     const RebuildMethod *rebuild = nullptr;  // its entry in the table of methods
+    // Chains whose own rows of 30 and 32 C were searched for a second chain
+    // (isothermal 30,32 cells only), those they determine, those the
+    // search's bound left open, and the exact rebuilds among the rows of
+    // the determined ones.
+    int judged_chains = 0;
+    int determined_chains = 0;
+    int unknown_chains = 0;
+    int determined_rows = 0;
+    int determined_exact = 0;
 };
 
 // A cell of the summary; cells sort by chain length, then library (in the
@@ -62,6 +71,9 @@ public:
     // The chain's repeated oligos join the cell's once, however many of
     // its tables the cell holds.
     void add_chain(const SummaryCell &cell, int chain, int repeated_oligos);
+    // The chain's verdict ("yes", "no", "unknown"; empty when not searched)
+    // and one of its tables' rows and exact rebuilds.
+    void add_determined(const SummaryCell &cell, int chain, const std::string &verdict, int exact, int rows);
     std::vector<GroupSummary> groups() const;
 
 private:
@@ -69,6 +81,8 @@ private:
         std::vector<double> compatibility, identity;
         int exact = 0;
         std::map<int, int> repeated;  // chain -> its repeated oligos
+        std::map<int, std::string> verdicts;  // chain -> determined
+        int determined_rows = 0, determined_exact = 0;
     };
     std::vector<std::string> labels_, temperatures_;
     std::vector<const RebuildMethod *> methods_;

@@ -13,6 +13,7 @@
 
 #include "clock.h"
 #include "csv.h"
+#include "determined.h"
 #include "library.h"
 #include "output_file.h"
 #include "platform.h"
@@ -76,6 +77,7 @@ const Column COLUMNS[] = {
     {"method", [](const Row &r) { return std::string(r.rep.method->name); }},
     // The sweep's own seed, so that a row names the whole sweep it came from.
     {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
+    {"determined", [](const Row &r) { return r.plan.determined_verdict(r.place); }},
 };
 
 // What a worker hands back for one table.
@@ -274,6 +276,34 @@ void warn_about(const SweepPlan &plan, const TablePlace &place, const TableResul
     }
 }
 
+bool wants_determined(const SweepPlan &plan)
+{
+    for (std::size_t l = 0; l < plan.libraries.size(); ++l) {
+        TablePlace place;
+        place.library = static_cast<int>(l);
+        if (plan.design(place).hybridex_libraries())
+            return true;
+    }
+    return false;
+}
+
+// The verdicts of the chains first <= c < end, shared out among threads:
+// a chain takes from under a millisecond to a bound's 0.3 s.
+void determine_chains(SweepPlan &plan, int threads, int first, int end)
+{
+    plan.determined.assign(plan.chains.size(), "");
+    std::atomic<int> next{first};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::max(1, std::min(threads, end - first)); ++t)
+        workers.emplace_back([&] {
+            for (int c = next++; c < end; c = next++)
+                plan.determined[static_cast<std::size_t>(c)] =
+                    verdict_name(determine_chain(plan.chains[static_cast<std::size_t>(c)].letters).verdict);
+        });
+    for (std::thread &w : workers)
+        w.join();
+}
+
 int run_plan(const SweepOptions &o, const SweepPlan &plan)
 {
     // Every output is opened before any work, so one that cannot be
@@ -303,9 +333,14 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         for (std::size_t m = 0; m < plan.methods.size(); ++m) {
             SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
             summary.add_chain(cell, place.chain, plan.repeated_oligos(place));
+            int rows_of_method = 0, exact = 0;
             for (const RepetitionResult &r : result.repetitions)
-                if (r.method == plan.methods[m])
+                if (r.method == plan.methods[m]) {
                     summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
+                    ++rows_of_method;
+                    exact += r.exact ? 1 : 0;
+                }
+            summary.add_determined(cell, place.chain, plan.determined_verdict(place), exact, rows_of_method);
         }
         return true;
     };
@@ -361,6 +396,15 @@ int SweepPlan::repeated_oligos(const TablePlace &place) const
 {
     std::size_t at = static_cast<std::size_t>(place.chain) * libraries.size() + static_cast<std::size_t>(place.library);
     return at < repeats.size() ? repeats[at] : 0;
+}
+
+std::string SweepPlan::determined_verdict(const TablePlace &place) const
+{
+    const LibraryChoice &library = libraries[static_cast<std::size_t>(place.library)];
+    bool own_rows = library.kind == LibraryKind::isothermal && temperatures.low == TARGET_LOW &&
+                    temperatures.high == TARGET_HIGH;
+    std::size_t at = static_cast<std::size_t>(place.chain);
+    return own_rows && at < determined.size() ? determined[at] : "";
 }
 
 TablePlace SweepPlan::place(int i) const
@@ -516,5 +560,8 @@ int run_sweep(const SweepOptions &o)
             for (std::size_t l = 0; l < plan.libraries.size(); ++l)
                 plan.repeats[static_cast<std::size_t>(c) * plan.libraries.size() + l] =
                     library_repeats(plan.libraries[l], plan.temperatures, plan.chains[static_cast<std::size_t>(c)].letters);
+    if (plan.first < plan.end && wants_determined(plan))
+        determine_chains(plan, o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                         plan.place(plan.first).chain, plan.place(plan.end - 1).chain + 1);
     return run_plan(o, plan);
 }

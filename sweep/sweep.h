@@ -42,6 +42,9 @@ struct SweepPlan {
     // Repeated oligos of each chain's library of each kind, at index
     // chain * libraries + library; they depend on neither table nor errors.
     std::vector<int> repeats;
+    // Whether each chain's own rows of 30 and 32 C determine it ("yes",
+    // "no", "unknown"), by chain; it depends on the chain alone.
+    std::vector<std::string> determined;
     int tables = 0;
     int repetitions = 0;
     long long seed = 0;
@@ -55,6 +58,9 @@ struct SweepPlan {
     // CSV rows of one table: each method's.
     int rows_per_table() const;
     int repeated_oligos(const TablePlace &place) const;
+    // The chain's verdict for the isothermal library at 30,32; empty for
+    // other libraries and temperatures, whose rows the search does not know.
+    std::string determined_verdict(const TablePlace &place) const;
     TablePlace place(int i) const;
     TableDesign design(const TablePlace &place) const;
     // What run_table needs for the table; the chain stays the plan's.
