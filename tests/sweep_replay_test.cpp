@@ -36,24 +36,6 @@ Replay replay(const std::string &dir, const std::string &chain_file, const std::
     return r;
 }
 
-// Levenshtein distance by the plain O(n*m) table, independent of edlib.
-int levenshtein(const std::string &a, const std::string &b)
-{
-    std::vector<int> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = static_cast<int>(j);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            int above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // Compares each row with the replay of its table; `chain_file_of` gives the
 // chain file hybridex reads for a row's chain.
 // Returns the number of rows whose walks ran past the chain's length.
