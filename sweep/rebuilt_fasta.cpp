@@ -7,7 +7,7 @@ namespace {
 
 constexpr int GZIP_WINDOW_BITS = 15 + 16;  // the largest window, with a gzip header and trailer
 constexpr int MEMORY_LEVEL = 8;            // zlib's default
-constexpr std::size_t CHUNK = 1 << 16;
+constexpr std::size_t CHUNK = 1 << 14;  // deflate output per call, on the stack
 
 bool ends_with_gz(const std::string &path)
 {
