@@ -12,7 +12,8 @@ struct AlignmentMeasures {
     bool aligned = true;           // false when edlib failed (out of memory)
 };
 
-// Global alignment of the whole sequenced chain with the chain read.
+// Global alignment of a rebuilt chain (as reported: its first chain-length
+// letters) with the chain read.
 AlignmentMeasures align_chains(const std::string &sequenced, const std::string &chain);
 
 // The edit distance alone, cheaper than the whole alignment (both sides

@@ -260,6 +260,10 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
         ->type_name("FILE.svg");
     app.add_flag("--quiet", o.quiet, "No progress line on standard error");
+    app.add_option("--rebuilt", o.rebuilt,
+                   "FASTA of every row's rebuilt chain as the row measures it, one record per row named "
+                   "<chain>.t<seed_time>.<method>.r<repetition>; gzip when FILE ends in .gz [default: none]")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -306,7 +310,10 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
         return usage_error("--plot " + o.plot + ": the name must end in .svg");
-    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp"};
+    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp",
+                                        o.rebuilt};
+    if (o.rebuilt == "-" && o.out == "-")
+        return usage_error("--rebuilt - and --out - would both write to standard output");
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")

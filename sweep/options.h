@@ -38,6 +38,7 @@ struct SweepOptions {
     std::string summary;
     std::string plot;
     bool quiet = false;
+    std::string rebuilt;  // FASTA of every row's rebuilt chain (gzip for .gz); none when empty
 };
 
 // Exit statuses.

@@ -19,6 +19,7 @@
 #include "platform.h"
 #include "plot.h"
 #include "progress.h"
+#include "rebuilt_fasta.h"
 #include "summary.h"
 
 namespace {
@@ -314,6 +315,9 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         return run_failure(error);
     if (!o.summary.empty() && !summary_file.open(o.summary, error))
         return run_failure(error);
+    RebuiltFasta rebuilt;
+    if (!o.rebuilt.empty() && !rebuilt.open(o.rebuilt, error))
+        return run_failure(error);
 
     int tables = plan.end - plan.first;
     int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -329,6 +333,10 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
+        if (!o.rebuilt.empty())
+            for (const RepetitionResult &r : result.repetitions)
+                rebuilt.write(rebuilt_record(plan.chains[place.chain].name, place.seed_time, r.method->name,
+                                             r.repetition, r.sequenced_length, r.reported));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         for (std::size_t m = 0; m < plan.methods.size(); ++m) {
             SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
@@ -346,13 +354,15 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     };
     if (run_tables(plan, threads, progress, consume, error) != 0)
         return run_failure(error);
-    // Rows and summary appear together or not at all.
+    // Rows, summary and rebuilt chains appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
         summary_file.write(summary_csv(groups) + summary_notes(plan.notes));
-    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)))
+    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)) ||
+        (!o.rebuilt.empty() && !rebuilt.finish(error)))
         return run_failure(error);
-    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)))
+    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)) ||
+        (!o.rebuilt.empty() && !rebuilt.commit(error)))
         return run_failure(error);
     if (!o.plot.empty()) {
         std::vector<int> lengths;

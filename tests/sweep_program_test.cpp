@@ -3,7 +3,6 @@
 // outputs that never appear half-written, and the plot.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,19 +14,6 @@ namespace {
 
 const std::string C61 = std::string(SAMPLES_DIR) + "/chain61.txt";
 const std::string C200 = std::string(SAMPLES_DIR) + "/chain200.txt";
-
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> design(const std::vector<std::string> &more)
 {
@@ -151,6 +137,9 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
         {"out to a full device", {"--chain", chain, "--out", "/dev/full"}, 1, "cannot write /dev/full"},
         {"out into a missing folder", {"--chain", chain, "--out", dir.file("no/rows.csv")}, 1, "cannot write"},
         {"summary to a full device", {"--chain", chain, "--summary", "/dev/full"}, 1, "cannot write /dev/full"},
+        {"rebuilt to a full device", {"--chain", chain, "--rebuilt", "/dev/full"}, 1, "cannot write /dev/full"},
+        {"rebuilt and rows both on standard output", {"--chain", chain, "--rebuilt", "-"}, 2, "--rebuilt - and --out -"},
+        {"rebuilt and rows one file", {"--chain", chain, "--out", "x.csv", "--rebuilt", "x.csv"}, 2, "both x.csv"},
     };
     for (const BadInput &c : cases) {
         SCOPED_TRACE(c.what);

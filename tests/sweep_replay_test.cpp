@@ -3,6 +3,7 @@
 // of repetitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -37,13 +38,15 @@ Replay replay(const std::string &dir, const std::string &chain_file, const std::
 
 // Compares each row with the replay of its table; `chain_file_of` gives the
 // chain file hybridex reads for a row's chain.
-void expect_rows_replay(const std::string &csv, const std::string &dir,
-                        const std::map<std::string, std::string> &chain_file_of,
-                        const std::map<std::string, std::string> &letters_of, int repetitions)
+// Returns the number of rows whose walks ran past the chain's length.
+int expect_rows_replay(const std::string &csv, const std::string &dir,
+                       const std::map<std::string, std::string> &chain_file_of,
+                       const std::map<std::string, std::string> &letters_of, int repetitions)
 {
+    int overshooting = 0;
     std::map<std::string, Replay> replays;  // by seed_time
     std::vector<std::map<std::string, std::string>> rows = csv_rows(csv);
-    ASSERT_FALSE(rows.empty());
+    EXPECT_FALSE(rows.empty());
     for (auto &row : rows) {
         const std::string &time = row["seed_time"];
         if (!replays.count(time))
@@ -58,12 +61,19 @@ void expect_rows_replay(const std::string &csv, const std::string &dir,
         const std::string &chain = letters_of.at(row["chain"]);
         int length = std::stoi(row["sequenced_length"]);
         EXPECT_EQ(r.sequenced[k].size(), std::min<std::size_t>(length, chain.size()));
-        bool exact = r.sequenced[k] == chain && length == static_cast<int>(chain.size());
-        EXPECT_EQ(row["exact"], exact ? "1" : "0");
-        EXPECT_EQ(row["edit_distance"] == "0", exact);
+        // The measures are those of the printed chain, however far the walks ran.
+        const std::string &printed = r.sequenced[k];
+        EXPECT_EQ(row["exact"], printed == chain ? "1" : "0");
+        int distance = levenshtein(printed, chain);
+        EXPECT_EQ(row["edit_distance"], std::to_string(distance));
+        double identity = 1.0 - static_cast<double>(distance) / std::max(printed.size(), chain.size());
+        EXPECT_NEAR(std::stod(row["identity"]), identity, 1e-6);
+        EXPECT_LE(std::stoi(row["longest_agreeing_run"]), static_cast<int>(printed.size()));
+        overshooting += length > static_cast<int>(chain.size()) ? 1 : 0;
     }
     // Every table had a seed time of its own.
     EXPECT_EQ(replays.size() * repetitions, rows.size());
+    return overshooting;
 }
 
 std::string letters_of_chain_file(const std::string &path)
@@ -105,6 +115,29 @@ TEST(SweepReplay, RandomChainsReplayFromTheirSavedChainFiles)
     EXPECT_EQ(letters["random_150_2"].size(), 150u);
     EXPECT_EQ(letters["random_400_1"].size(), 400u);
     expect_rows_replay(s.run.out, dir.path(), files, letters, 12);
+}
+
+// A short tandem repeat lets the walks run on past the chain's end: the
+// first repetition's walk reaches 68 letters of a 67-letter chain whose
+// first 67 are the chain, the others further with letters gained inside.
+// Rows measure the 67 letters hybridex prints.
+TEST(SweepReplay, WalksPastTheChainAreMeasuredAsPrinted)
+{
+    ScratchDir dir;
+    const std::string chain = "ATTCCGAGAATGTCCACCATGCAAATATATATACAAACTAGCTCATAGTCGAAAACAAAGGAACAAA";
+    write_file(dir.file("repeat.txt"), "Generated DNA chain: \n" + chain + "\n");
+    SweepRun s = run_sweep_program({"--chain", "repeat.txt", "--errors", "0", "--tables", "1", "--repetitions", "4",
+                                    "--seed", "7", "--quiet"},
+                                   dir.path());
+    ASSERT_EQ(s.run.status, 0) << s.err;
+    std::vector<std::map<std::string, std::string>> rows = csv_rows(s.run.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["sequenced_length"], "68");
+    EXPECT_EQ(rows[0]["exact"], "1");
+    EXPECT_EQ(rows[0]["identity"], "1.000000");
+    EXPECT_EQ(rows[0]["longest_agreeing_run"], "67");
+    EXPECT_EQ(expect_rows_replay(s.run.out, dir.path(), {{"repeat", dir.file("repeat.txt")}}, {{"repeat", chain}}, 4),
+              4);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Helpers of the hybridex-sweep tests.
 #include "sweep_support.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
                            const std::vector<std::string> &env, long file_size_limit)
 {
@@ -63,4 +67,34 @@ std::vector<std::map<std::string, std::string>> csv_rows(const std::string &text
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int levenshtein(const std::string &a, const std::string &b)
+{
+    std::vector<int> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            int above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
