@@ -38,6 +38,9 @@ struct SweepOptions {
     std::string summary;
     std::string plot;
     bool quiet = false;
+    // Rows files of one sweep (its shards, say) to summarize instead of
+    // running tables; none when empty.
+    std::vector<std::string> from_rows;
 };
 
 // Exit statuses.
