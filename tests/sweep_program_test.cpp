@@ -3,7 +3,6 @@
 // outputs that never appear half-written, and the plot.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,19 +14,6 @@ namespace {
 
 const std::string C61 = std::string(SAMPLES_DIR) + "/chain61.txt";
 const std::string C200 = std::string(SAMPLES_DIR) + "/chain200.txt";
-
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> design(const std::vector<std::string> &more)
 {

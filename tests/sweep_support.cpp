@@ -1,6 +1,10 @@
 // Helpers of the hybridex-sweep tests.
 #include "sweep_support.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
                            const std::vector<std::string> &env, long file_size_limit)
 {
@@ -63,4 +67,17 @@ std::vector<std::map<std::string, std::string>> csv_rows(const std::string &text
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -24,3 +24,6 @@ std::vector<std::vector<std::string>> parse_csv(const std::string &text);
 
 // The records after the header, each as column name -> field.
 std::vector<std::map<std::string, std::string>> csv_rows(const std::string &text);
+
+// The names in a folder but those starting with '.', sorted.
+std::vector<std::string> entries(const std::string &dir);
