@@ -22,7 +22,11 @@
 
 namespace {
 
-constexpr long long ROWS_LIMIT = 50000000;  // about 3 GB held
+constexpr long long ROWS_LIMIT = 20000000;  // about 2 GB held
+
+// Shares of agreeing positions of a chain lie 100 / length apart: more than
+// twice the 0.005 that two decimals may be off, for every chain length.
+static_assert(CHAIN_CAPACITY < 10000, "compatibility's two decimals must give back its count");
 
 // The columns read, by name; the rows' other columns are not needed.
 enum Field {
@@ -200,11 +204,11 @@ bool RowsReader::read_row(int file, long line, const std::vector<std::string> &f
     row.line = line;
     row.record = rows_.empty() || rows_.back().file != file ? 0 : rows_.back().record + 1;
     long long n[FIELDS] = {};
+    // Each number column with the largest value a sweep writes in it.
     const std::pair<Field, long long> numbers[] = {
-        {CHAIN_LENGTH, CHAIN_CAPACITY}, {ERROR_PERCENT, 99},        {SEED_TIME, 4294967295LL},
-        {REPETITION, 1000000},          {SEQUENCED_LENGTH, CHAIN_CAPACITY}, {EDIT_DISTANCE, CHAIN_CAPACITY},
-        {EXACT, 1},                     {NEGATIVE_PERCENT, 99},     {REPEATED_OLIGOS, 1000000000},
-        {SWEEP_SEED, 4294967295LL},     {TABLE, 100000000},         {SWEEP_TABLES, 100000000}};
+        {CHAIN_LENGTH, CHAIN_CAPACITY}, {ERROR_PERCENT, 99}, {SEED_TIME, 4294967295LL}, {REPETITION, 1000000},
+        {SEQUENCED_LENGTH, CHAIN_CAPACITY}, {EDIT_DISTANCE, CHAIN_CAPACITY}, {EXACT, 1}, {NEGATIVE_PERCENT, 99},
+        {REPEATED_OLIGOS, 1000000000}, {SWEEP_SEED, 4294967295LL}, {TABLE, 100000000}, {SWEEP_TABLES, 100000000}};
     for (const auto &number : numbers)
         if (!whole_number(field(number.first), number.second, n[number.first]))
             return refuse(number.first, "is not a whole number from 0 to " + std::to_string(number.second));
