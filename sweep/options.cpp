@@ -86,6 +86,24 @@ int check_method_libraries(SweepOptions &o)
     return PARSED;
 }
 
+// --from-rows reads what the tables' options made, so it takes none of them.
+int check_from_rows(const CLI::App &app, const SweepOptions &o)
+{
+    for (const char *name : {"--chain", "--window", "--random", "--length", "--save-chains", "--errors", "--negative",
+                             "--temperatures", "--library", "--spectrum", "--method", "--tables", "--repetitions",
+                             "--seed", "--shard", "--out"})
+        if (app.count(name) > 0)
+            return usage_error(std::string("--from-rows summarizes rows already written; ") + name +
+                               " is an option of the run that wrote them");
+    if (o.summary.empty() && o.plot.empty())
+        return usage_error("--from-rows needs --summary FILE or --plot FILE.svg to write");
+    std::string script = o.plot.size() > 4 ? o.plot.substr(0, o.plot.size() - 4) + ".gp" : "";
+    for (const std::string &output : {o.summary, o.plot, script})
+        if (!output.empty() && std::find(o.from_rows.begin(), o.from_rows.end(), output) != o.from_rows.end())
+            return usage_error("--from-rows " + output + " would be written over as an output");
+    return PARSED;
+}
+
 }  // namespace
 
 bool parse_percentages(const std::string &text, std::vector<int> &percentages)
@@ -264,6 +282,10 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "FASTA of every row's rebuilt chain as the row measures it, one record per row named "
                    "<chain>.t<seed_time>.<method>.r<repetition>; gzip when FILE ends in .gz [default: none]")
         ->type_name("FILE");
+    app.add_option("--from-rows", o.from_rows,
+                   "Write --summary and --plot from the rows files of one sweep, such as its shards, instead of "
+                   "running tables; refused unless they hold every table of the sweep once")
+        ->type_name("FILE...");
 
     try {
         app.parse(argc, argv);
@@ -277,6 +299,8 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error(e.what());
     }
     o.seed_given = app.count("--seed") > 0;
+    if (!o.from_rows.empty() && check_from_rows(app, o) != PARSED)
+        return EXIT_USAGE;
 
     if (!parse_percentages(o.errors_text, o.errors))
         return usage_error("--errors " + o.errors_text +
@@ -306,7 +330,7 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error("--random N and --length L1,L2,... go together");
     if (!o.window_text.empty() && o.chain_files.empty())
         return usage_error("--window cuts the records of --chain files; give --chain FILE");
-    if (o.chain_files.empty() && o.random_count == 0)
+    if (o.from_rows.empty() && o.chain_files.empty() && o.random_count == 0)
         return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
         return usage_error("--plot " + o.plot + ": the name must end in .svg");

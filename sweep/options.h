@@ -39,6 +39,9 @@ struct SweepOptions {
     std::string plot;
     bool quiet = false;
     std::string rebuilt;  // FASTA of every row's rebuilt chain (gzip for .gz); none when empty
+    // Rows files of one sweep (its shards, say) to summarize instead of
+    // running tables; none when empty.
+    std::vector<std::string> from_rows;
 };
 
 // Exit statuses.

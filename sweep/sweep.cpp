@@ -79,6 +79,11 @@ const Column COLUMNS[] = {
     // The sweep's own seed, so that a row names the whole sweep it came from.
     {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
     {"determined", [](const Row &r) { return r.plan.determined_verdict(r.place); }},
+    // The table's number in the whole sweep (1 to sweep_tables) and the
+    // sweep's count of tables, so that rows put together from shards show
+    // a table missing or held twice.
+    {"table", [](const Row &r) { return number((r.place.seed_time - r.plan.seed) / r.plan.spacing); }},
+    {"sweep_tables", [](const Row &r) { return number(r.plan.total_tables()); }},
 };
 
 // What a worker hands back for one table.
@@ -364,16 +369,8 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)) ||
         (!o.rebuilt.empty() && !rebuilt.commit(error)))
         return run_failure(error);
-    if (!o.plot.empty()) {
-        std::vector<int> lengths;
-        for (const GroupSummary &g : groups)
-            if (lengths.empty() || lengths.back() != g.chain_length)
-                lengths.push_back(g.chain_length);
-        std::vector<ChanceLevel> chance =
-            chance_levels(static_cast<unsigned>(plan.seed + 1), lengths, CHANCE_PAIRS);
-        if (make_plot(o.plot, groups, chance, error) != 0)
-            return run_failure(error);
-    }
+    if (!o.plot.empty() && plot_summary(o.plot, plan.seed, groups, error) != 0)
+        return run_failure(error);
     return 0;
 }
 
@@ -494,6 +491,17 @@ std::string table_rows(const SweepPlan &plan, const TablePlace &place, const Tab
         text += "\r\n";
     }
     return text;
+}
+
+int plot_summary(const std::string &svg_path, long long seed, const std::vector<GroupSummary> &groups,
+                 std::string &error)
+{
+    std::vector<int> lengths;
+    for (const GroupSummary &g : groups)
+        if (lengths.empty() || lengths.back() != g.chain_length)
+            lengths.push_back(g.chain_length);
+    std::vector<ChanceLevel> chance = chance_levels(static_cast<unsigned>(seed + 1), lengths, CHANCE_PAIRS);
+    return make_plot(svg_path, groups, chance, error);
 }
 
 int run_tables(const SweepPlan &plan, int threads, Progress &progress,
