@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "oligo.h"
+#include "platform.h"
 
 namespace {
 
@@ -260,6 +261,15 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
         ->type_name("FILE.svg");
     app.add_flag("--quiet", o.quiet, "No progress line on standard error");
+    app.add_flag("--resume", o.resume,
+                 "Keep the rows of finished tables in FILE.partial (with FILE.resume) when the run is stopped, and "
+                 "go on from them when run again with the same options (needs --seed and --out FILE)");
+    app.add_option("--checkpoint", o.checkpoint_seconds,
+                   "With --resume, sync FILE.partial to the disk at the first table finished this many seconds "
+                   "after the last sync; 0: after every table")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0, 86400))
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -311,5 +321,9 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")
                 return usage_error("two outputs are both " + outputs[i]);
+    if (o.resume && !o.seed_given)
+        return usage_error("--resume needs --seed, so that the run resumed draws the same sweep");
+    if (o.resume && (o.out == "-" || is_special_file(o.out)))
+        return usage_error("--resume needs --out FILE, a regular file, to keep the finished tables' rows in");
     return PARSED;
 }

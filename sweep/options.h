@@ -38,6 +38,8 @@ struct SweepOptions {
     std::string summary;
     std::string plot;
     bool quiet = false;
+    bool resume = false;          // finished tables' rows kept, and gone on from, across runs
+    int checkpoint_seconds = 5;   // with resume: the least time between two syncs of the rows
 };
 
 // Exit statuses.
