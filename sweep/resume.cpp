@@ -107,16 +107,17 @@ std::string sweep_fingerprint(const SweepOptions &o, const SweepPlan &plan)
     auto number = [](int n) { return std::to_string(n); };
     std::string text;
     text += "columns " + header.substr(0, header.size() - 2) + "\n";
-    text += "chains " + chains_hash(plan.chains) + "\n";
+    text += "--tables " + number(plan.tables) + "\n";
+    text += "--repetitions " + number(plan.repetitions) + "\n";
+    text += "--seed " + std::to_string(plan.seed) + "\n";
+    text += "--shard " + number(o.shard_index) + "/" + number(o.shard_count) + "\n";
     text += "--errors " + joined(plan.errors, number) + "\n";
     text += "--negative " + joined(plan.negatives, number) + "\n";
     text += "--temperatures " + temperatures_label(plan.temperatures) + "\n";
     text += "--library " + joined(plan.libraries, library_label) + "\n";
     text += "--method " + joined(plan.methods, [](const RebuildMethod *m) { return std::string(m->name); }) + "\n";
-    text += "--tables " + number(plan.tables) + "\n";
-    text += "--repetitions " + number(plan.repetitions) + "\n";
-    text += "--seed " + std::to_string(plan.seed) + "\n";
-    text += "--shard " + number(o.shard_index) + "/" + number(o.shard_count) + "\n";
+    // Last: the chains follow from the seed and the options above.
+    text += "chains " + chains_hash(plan.chains) + "\n";
     return text;
 }
 

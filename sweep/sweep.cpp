@@ -353,7 +353,10 @@ int run_plan(const SweepOptions &o, SweepPlan &plan)
     OutputFile rows, summary_file;
     if (!(o.resume ? rows.open_resumable(o.out, point.bytes, error) : rows.open(o.out, error)))
         return run_failure(error);
-    if (!o.summary.empty() && !summary_file.open(o.summary, error))
+    // Resumed, the summary too goes under a stable name, so that a run
+    // killed again leaves no file of its own behind.
+    if (!o.summary.empty() &&
+        !(o.resume ? summary_file.open_resumable(o.summary, -1, error) : summary_file.open(o.summary, error)))
         return run_failure(error);
     if (point.bytes < 0) {
         rows.write(rows_header());
