@@ -165,7 +165,9 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
 // Tables a worker may run ahead of the one the rows wait for, per thread:
 // finished tables wait in a ring of this many slots, so memory depends on
 // the threads and the largest chain, never on how many tables a sweep has.
-constexpr int TABLES_AHEAD_PER_THREAD = 4;
+// A finished table holds only numbers (a few hundred bytes), so the ring
+// can be deep enough that a slow table rarely stops the other threads.
+constexpr int TABLES_AHEAD_PER_THREAD = 64;
 
 // Workers take tables in table order, at most the ring's size ahead of the
 // consumer; a slow table holds back only the few after it.
@@ -184,7 +186,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
-        cv_.notify_all();
+        room_.notify_all();
         for (std::thread &w : workers_)
             w.join();
     }
@@ -194,13 +196,13 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         Done &slot = ring_[slot_of(i)];
-        cv_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
+        ready_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
         if (!slot.ready)
             return false;
         out = std::move(slot);
         slot = Done();
         waited_ = i + 1;
-        cv_.notify_all();
+        room_.notify_one();
         return true;
     }
     int tables_done() const { return finished_tables_; }
@@ -212,7 +214,7 @@ private:
     bool take(int &i)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [&] { return stop_ || next_ >= plan_.end || next_ - waited_ < static_cast<int>(ring_.size()); });
+        room_.wait(lock, [&] { return stop_ || next_ >= plan_.end || next_ - waited_ < static_cast<int>(ring_.size()); });
         if (stop_ || next_ >= plan_.end)
             return false;
         i = next_++;
@@ -230,14 +232,15 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             ring_[slot_of(i)] = std::move(d);
             ++finished_tables_;
-            cv_.notify_all();
+            ready_.notify_one();  // only the consumer waits here
         }
     }
     const SweepPlan &plan_;
     std::vector<Done> ring_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable cv_;
+    std::condition_variable ready_;  // a table finished
+    std::condition_variable room_;   // a slot of the ring was freed
     int next_;    // the next table a worker takes
     int waited_;  // every table before it has been handed to the consumer
     bool stop_ = false;
