@@ -164,9 +164,9 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
 
 // Tables a worker may run ahead of the one the rows wait for, per thread:
 // finished tables wait in a ring of this many slots, so memory depends on
-// the threads and the largest chain, never on how many tables a sweep has.
-// A finished table holds only numbers (a few hundred bytes), so the ring
-// can be deep enough that a slow table rarely stops the other threads.
+// the threads, never on how many tables a sweep has. A finished table holds
+// only numbers (a few hundred bytes), so the ring can be deep enough that a
+// slow table rarely stops the other threads.
 constexpr int TABLES_AHEAD_PER_THREAD = 64;
 
 // Workers take tables in table order, at most the ring's size ahead of the
