@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "oligo.h"
+#include "platform.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int check_from_rows(const CLI::App &app, const SweepOptions &o)
 {
     for (const char *name : {"--chain", "--window", "--random", "--length", "--save-chains", "--errors", "--negative",
                              "--temperatures", "--library", "--spectrum", "--method", "--tables", "--repetitions",
-                             "--seed", "--shard", "--out"})
+                             "--seed", "--shard", "--out", "--rebuilt", "--resume", "--checkpoint"})
         if (app.count(name) > 0)
             return usage_error(std::string("--from-rows summarizes rows already written; ") + name +
                                " is an option of the run that wrote them");
@@ -286,6 +287,15 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "Write --summary and --plot from the rows files of one sweep, such as its shards, instead of "
                    "running tables; refused unless they hold every table of the sweep once")
         ->type_name("FILE...");
+    app.add_flag("--resume", o.resume,
+                 "Keep the rows of finished tables in FILE.partial (with FILE.resume) when the run is stopped, and "
+                 "go on from them when run again with the same options (needs --seed and --out FILE)");
+    app.add_option("--checkpoint", o.checkpoint_seconds,
+                   "With --resume, sync FILE.partial to the disk at the first table finished this many seconds "
+                   "after the last sync; 0: after every table")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0, 86400))
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -342,5 +352,13 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")
                 return usage_error("two outputs are both " + outputs[i]);
+    if (o.resume && !o.seed_given)
+        return usage_error("--resume needs --seed, so that the run resumed draws the same sweep");
+    if (o.resume && (o.out == "-" || is_special_file(o.out)))
+        return usage_error("--resume needs --out FILE, a regular file, to keep the finished tables' rows in");
+    // The rebuilt chains of the tables a resumed run keeps are not kept
+    // with them, so the file would lack their records.
+    if (o.resume && !o.rebuilt.empty())
+        return usage_error("--rebuilt cannot be resumed: run the sweep with --rebuilt but without --resume");
     return PARSED;
 }

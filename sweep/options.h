@@ -42,6 +42,8 @@ struct SweepOptions {
     // Rows files of one sweep (its shards, say) to summarize instead of
     // running tables; none when empty.
     std::vector<std::string> from_rows;
+    bool resume = false;          // finished tables' rows kept, and gone on from, across runs
+    int checkpoint_seconds = 5;   // with resume: the least time between two syncs of the rows
 };
 
 // Exit statuses.

@@ -20,6 +20,7 @@
 #include "plot.h"
 #include "progress.h"
 #include "rebuilt_fasta.h"
+#include "resume.h"
 #include "summary.h"
 
 namespace {
@@ -167,77 +168,88 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
     return true;
 }
 
-// Longer chains and more errors cost more; starting them first keeps every
-// thread busy to the end. The order of work never changes the files.
-std::vector<int> work_order(const SweepPlan &plan)
-{
-    std::vector<int> order;
-    for (int i = plan.first; i < plan.end; ++i)
-        order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        TablePlace pa = plan.place(a), pb = plan.place(b);
-        long long ca = static_cast<long long>(plan.chains[pa.chain].letters.size()) * (100 + pa.error_percent);
-        long long cb = static_cast<long long>(plan.chains[pb.chain].letters.size()) * (100 + pb.error_percent);
-        return ca > cb;
-    });
-    return order;
-}
+// Tables a worker may run ahead of the one the rows wait for, per thread:
+// finished tables wait in a ring of this many slots, so memory depends on
+// the threads, never on how many tables a sweep has. A finished table holds
+// only numbers (a few hundred bytes), so the ring can be deep enough that a
+// slow table rarely stops the other threads.
+constexpr int TABLES_AHEAD_PER_THREAD = 64;
 
+// Workers take tables in table order, at most the ring's size ahead of the
+// consumer; a slow table holds back only the few after it.
 class Pool {
 public:
-    Pool(const SweepPlan &plan, int threads) : plan_(plan), order_(work_order(plan)), done_(order_.size())
+    Pool(const SweepPlan &plan, int threads)
+        : plan_(plan), ring_(static_cast<std::size_t>(threads) * TABLES_AHEAD_PER_THREAD), next_(plan.first),
+          waited_(plan.first)
     {
         for (int t = 0; t < threads; ++t)
             workers_.emplace_back([this] { work(); });
     }
     ~Pool()
     {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
         for (std::thread &w : workers_)
             w.join();
     }
-    // Waits until table i is done or a short while has passed; true when done.
+    // Waits until table i, the next in table order, is done or a short
+    // while has passed; true when done.
     bool wait_for(int i, Done &out)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        Done &slot = done_[static_cast<std::size_t>(i - plan_.first)];
-        cv_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
+        Done &slot = ring_[slot_of(i)];
+        ready_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
         if (!slot.ready)
             return false;
         out = std::move(slot);
         slot = Done();
+        waited_ = i + 1;
+        room_.notify_one();
         return true;
     }
     int tables_done() const { return finished_tables_; }
     long long repetitions_done() const { return finished_tables_ * static_cast<long long>(plan_.rows_per_table()); }
 
 private:
+    std::size_t slot_of(int i) const { return static_cast<std::size_t>(i - plan_.first) % ring_.size(); }
+    // The next table to run, once its slot is free; false at the end.
+    bool take(int &i)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stop_ || next_ >= plan_.end || next_ - waited_ < static_cast<int>(ring_.size()); });
+        if (stop_ || next_ >= plan_.end)
+            return false;
+        i = next_++;
+        return true;
+    }
     void work()
     {
         std::unique_ptr<WorkArea> area(new WorkArea());
-        for (;;) {
-            std::size_t k = next_++;
-            if (k >= order_.size() || stop_)
-                return;
-            int i = order_[k];
+        int i = 0;
+        while (take(i)) {
             TablePlace place = plan_.place(i);
             Done d;
             d.status = run_table(*area, plan_.job(place), d.result, d.error);
             d.ready = true;
             std::lock_guard<std::mutex> lock(mutex_);
-            done_[static_cast<std::size_t>(i - plan_.first)] = std::move(d);
+            ring_[slot_of(i)] = std::move(d);
             ++finished_tables_;
-            cv_.notify_all();
+            ready_.notify_one();  // only the consumer waits here
         }
     }
     const SweepPlan &plan_;
-    std::vector<int> order_;
-    std::vector<Done> done_;
+    std::vector<Done> ring_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable cv_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stop_{false};
+    std::condition_variable ready_;  // a table finished
+    std::condition_variable room_;   // a slot of the ring was freed
+    int next_;    // the next table a worker takes
+    int waited_;  // every table before it has been handed to the consumer
+    bool stop_ = false;
     std::atomic<int> finished_tables_{0};
 };
 
@@ -310,31 +322,72 @@ void determine_chains(SweepPlan &plan, int threads, int first, int end)
         w.join();
 }
 
-int run_plan(const SweepOptions &o, const SweepPlan &plan)
+// Where a resumed sweep goes on from: the record's whole tables, their
+// summary restored and the partial cut after them; nothing without --resume.
+bool resume_from(const SweepOptions &o, SweepPlan &plan, const std::string &fingerprint, SummaryBuilder &summary,
+                 ResumePoint &point, std::string &error)
 {
-    // Every output is opened before any work, so one that cannot be
-    // written is found at once.
-    OutputFile rows, summary_file;
-    std::string error;
-    if (!rows.open(o.out, error))
-        return run_failure(error);
-    if (!o.summary.empty() && !summary_file.open(o.summary, error))
-        return run_failure(error);
-    RebuiltFasta rebuilt;
-    if (!o.rebuilt.empty() && !rebuilt.open(o.rebuilt, error))
-        return run_failure(error);
+    if (!o.resume || !load_resume_point(o.out, fingerprint, point, error))
+        return !o.resume;
+    if (point.bytes < 0)
+        return true;
+    if (point.tables > plan.end - plan.first) {
+        error = resume_record_path(o.out) + ": " + std::to_string(point.tables) + " tables, more than the sweep's " +
+                std::to_string(plan.end - plan.first);
+        return false;
+    }
+    if (!summary.restore(point.summary, error)) {
+        error = resume_record_path(o.out) + ": " + error;
+        return false;
+    }
+    plan.first += point.tables;
+    return true;
+}
 
-    int tables = plan.end - plan.first;
-    int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Progress progress(!o.quiet && stderr_is_terminal(), tables,
-                      static_cast<long long>(tables) * plan.rows_per_table());
+int run_plan(const SweepOptions &o, SweepPlan &plan)
+{
     std::vector<std::string> library_labels, temperatures;
     for (const LibraryChoice &library : plan.libraries) {
         library_labels.push_back(library_label(library));
         temperatures.push_back(library.kind == LibraryKind::isothermal ? temperatures_label(plan.temperatures) : "");
     }
     SummaryBuilder summary(library_labels, temperatures, plan.methods);
-    rows.write(rows_header());
+    std::string error, fingerprint = o.resume ? sweep_fingerprint(o, plan) : "";
+    ResumePoint point;
+    if (!resume_from(o, plan, fingerprint, summary, point, error))
+        return run_failure(error);
+
+    // Every output is opened before any work, so one that cannot be
+    // written is found at once.
+    OutputFile rows, summary_file;
+    if (!(o.resume ? rows.open_resumable(o.out, point.bytes, error) : rows.open(o.out, error)))
+        return run_failure(error);
+    // Resumed, the summary too goes under a stable name, so that a run
+    // killed again leaves no file of its own behind.
+    if (!o.summary.empty() &&
+        !(o.resume ? summary_file.open_resumable(o.summary, -1, error) : summary_file.open(o.summary, error)))
+        return run_failure(error);
+    RebuiltFasta rebuilt;
+    if (!o.rebuilt.empty() && !rebuilt.open(o.rebuilt, error))
+        return run_failure(error);
+    if (point.bytes < 0) {
+        rows.write(rows_header());
+        point.bytes = 0;
+    }
+    // A checkpoint: the rows synced, then the record that counts them.
+    auto checkpoint = [&] {
+        point.bytes = rows.size();
+        point.summary = summary.state();
+        return rows.sync(error) && save_resume_point(o.out, fingerprint, point, error);
+    };
+    if (o.resume && !checkpoint())
+        return run_failure(error);
+    auto last_sync = std::chrono::steady_clock::now();
+
+    int tables = plan.end - plan.first;
+    int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Progress progress(!o.quiet && stderr_is_terminal(), tables,
+                      static_cast<long long>(tables) * plan.rows_per_table());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
@@ -355,7 +408,12 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
                 }
             summary.add_determined(cell, place.chain, plan.determined_verdict(place), exact, rows_of_method);
         }
-        return true;
+        ++point.tables;
+        auto now = std::chrono::steady_clock::now();
+        if (!o.resume || now - last_sync < std::chrono::seconds(o.checkpoint_seconds))
+            return true;
+        last_sync = now;
+        return checkpoint();
     };
     if (run_tables(plan, threads, progress, consume, error) != 0)
         return run_failure(error);
@@ -371,6 +429,8 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
         return run_failure(error);
     if (!o.plot.empty() && plot_summary(o.plot, plan.seed, groups, error) != 0)
         return run_failure(error);
+    if (o.resume)
+        drop_resume_point(o.out);
     return 0;
 }
 

@@ -8,6 +8,15 @@
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
                            const std::vector<std::string> &env, long file_size_limit)
 {
+    RunSetup setup;
+    setup.limit_seconds = 240;
+    setup.file_size_limit = file_size_limit;
+    return run_sweep_program_with(args, dir, setup, env);
+}
+
+SweepRun run_sweep_program_with(const std::vector<std::string> &args, const std::string &dir, const RunSetup &setup,
+                                const std::vector<std::string> &env)
+{
     // The shell only points standard error at a file; the program's own
     // arguments reach it unparsed through "$@".
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" 2>.stderr", "sh", "/usr/bin/env"};
@@ -15,7 +24,7 @@ SweepRun run_sweep_program(const std::vector<std::string> &args, const std::stri
     argv.push_back(SWEEP);
     argv.insert(argv.end(), args.begin(), args.end());
     SweepRun r;
-    r.run = run_program(argv, "", dir, 240, file_size_limit);
+    r.run = run_program_with(argv, "", dir, setup);
     r.err = read_file(dir + "/.stderr");
     std::remove((dir + "/.stderr").c_str());
     return r;

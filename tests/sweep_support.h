@@ -19,6 +19,10 @@ struct SweepRun {
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
                            const std::vector<std::string> &env = {}, long file_size_limit = -1);
 
+// The same in hostile surroundings (a signal at a set moment).
+SweepRun run_sweep_program_with(const std::vector<std::string> &args, const std::string &dir, const RunSetup &setup,
+                                const std::vector<std::string> &env = {});
+
 // Records of an RFC 4180 text, each a list of fields.
 std::vector<std::vector<std::string>> parse_csv(const std::string &text);
 
