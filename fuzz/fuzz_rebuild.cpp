@@ -111,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int rows = (flags & 1) != 0 ? chain_libraries(seed, length, table) : 0;
     int given_from = rows;
     rows = decode_rows(in, table, rows);
-    if ((flags & 2) != 0 && rows > given_from)
+    if ((flags & 2) != 0 && rows > given_from) {
         for (int r = rows, given = rows - given_from; r < JOINED_ROWS; ++r)
             copy_cell(table[given_from + (r - given_from) % given], table[r]);
-    if ((flags & 2) != 0 && rows > given_from)
         rows = JOINED_ROWS;
+    }
     if ((flags & 1) != 0)
         shuffle_rows(seed, table, rows);
 

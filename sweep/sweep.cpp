@@ -134,7 +134,7 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         hybridex_libraries = hybridex_libraries || design.hybridex_libraries();
     }
     // Where each chain came from, for the messages: its file, or --random.
-    std::vector<std::string> origins;
+    std::vector<std::string> origins(chains.size());
     if (!read_chain_files(o, chains, origins, notes, error))
         return false;
     if (o.random_count > 0) {

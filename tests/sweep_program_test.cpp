@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "sweep_support.h"
 
@@ -125,12 +126,11 @@ void write_cut_gzip(const std::string &path)
 // outputs to leave alone.
 std::vector<std::string> with_outputs(std::vector<std::string> args)
 {
-    for (const char *option : {"--out", "--summary", "--plot"}) {
-        const char *name = std::string(option) == "--out" ? "rows.csv"
-                           : std::string(option) == "--summary" ? "summary.csv" : "plot.svg";
-        if (std::find(args.begin(), args.end(), option) == args.end())
-            args.insert(args.end(), {option, name});
-    }
+    const std::pair<std::string, std::string> outputs[] = {
+        {"--out", "rows.csv"}, {"--summary", "summary.csv"}, {"--plot", "plot.svg"}};
+    for (const auto &output : outputs)
+        if (std::find(args.begin(), args.end(), output.first) == args.end())
+            args.insert(args.end(), {output.first, output.second});
     // Small tables, so that a case that is not refused ends soon.
     args.insert(args.end(), {"--tables", "1", "--quiet"});
     if (std::find(args.begin(), args.end(), "--repetitions") == args.end())
