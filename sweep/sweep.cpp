@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <thread>
 
 #include "clock.h"
@@ -103,8 +103,8 @@ int run_failure(const std::string &message)
 
 // The chains of the files, whole or as windows; what windowing left out
 // goes to standard error and to `notes`, never unsaid.
-bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::vector<std::string> &notes,
-                      std::string &error)
+bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::vector<std::string> &origins,
+                      std::vector<std::string> &notes, std::string &error)
 {
     std::vector<RecordWindows> records;
     for (const std::string &path : o.chain_files) {
@@ -115,6 +115,7 @@ bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::ve
             error = path + ": no window of " + std::to_string(o.windowing.length) + " letters of A, C, G, T alone";
             return false;
         }
+        origins.resize(chains.size(), path);
     }
     for (const RecordWindows &record : records) {
         std::string note = windows_note(record, o.windowing);
@@ -139,17 +140,24 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         design.temperatures = o.temperatures;
         hybridex_libraries = hybridex_libraries || design.hybridex_libraries();
     }
-    if (!read_chain_files(o, chains, notes, error))
+    // Where each chain came from, for the messages: its file, or --random.
+    std::vector<std::string> origins(chains.size());
+    if (!read_chain_files(o, chains, origins, notes, error))
         return false;
     if (o.random_count > 0) {
         std::vector<Chain> drawn = random_chains(static_cast<unsigned>(seed), o.random_count, o.lengths);
         chains.insert(chains.end(), drawn.begin(), drawn.end());
+        origins.resize(chains.size(), "--random");
     }
-    std::set<std::string> names;
+    std::map<std::string, const std::string *> names;  // chain -> its origin
     std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
-    for (const Chain &chain : chains) {
-        if (!names.insert(chain.name).second) {
-            error = "two chains are named " + chain.name + "; the chain column must tell them apart";
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const Chain &chain = chains[i];
+        const std::string &origin = origins[i];
+        auto named = names.emplace(chain.name, &origin);
+        if (!named.second) {
+            error = origin + ": two chains are named " + chain.name + " (the first from " + *named.first->second +
+                    "); the chain column must tell them apart";
             return false;
         }
         if (!hybridex_libraries)
@@ -159,7 +167,7 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         int length = static_cast<int>(chain.letters.size());
         for (int target : {TARGET_LOW, TARGET_HIGH})
             if (build_library(target, length, buffer, library.get()) == 0) {
-                error = "chain " + chain.name + " (" + std::to_string(length) +
+                error = origin + ": chain " + chain.name + " (" + std::to_string(length) +
                         " letters) holds no oligonucleotide of exactly " + std::to_string(target) +
                         " C, so hybridex stops at its library stage";
                 return false;

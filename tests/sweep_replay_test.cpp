@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "sweep_support.h"
@@ -18,6 +17,32 @@ struct Replay {
     std::map<int, std::string> sequenced;      // repetition -> letters shown (at most the chain's length)
 };
 
+// The lines of `out` that start with `label`, as the text after it up to the
+// line's end.
+std::vector<std::string> lines_after(const std::string &out, const std::string &label)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos)
+            end = out.size();
+        if (out.compare(at, label.size(), label) == 0)
+            found.push_back(out.substr(at + label.size(), end - at - label.size()));
+        at = end + 1;
+    }
+    return found;
+}
+
+// "[k]: text" -> k and text; the text loses `suffix`, which must end it.
+void add_numbered(const std::string &line, const std::string &suffix, std::map<int, std::string> &into)
+{
+    std::size_t close = line.find("]: ");
+    ASSERT_TRUE(line[0] == '[' && close != std::string::npos) << line;
+    ASSERT_GE(line.size(), close + 3 + suffix.size()) << line;
+    ASSERT_EQ(line.compare(line.size() - suffix.size(), suffix.size(), suffix), 0) << line;
+    into[std::stoi(line.substr(1, close - 1))] = line.substr(close + 3, line.size() - close - 3 - suffix.size());
+}
+
 Replay replay(const std::string &dir, const std::string &chain_file, const std::string &seed_time,
               const std::string &percent, int repetitions)
 {
@@ -25,14 +50,13 @@ Replay replay(const std::string &dir, const std::string &chain_file, const std::
     ProgramRun run = run_program({HYBRIDEX_AT, seed_time}, answers, dir);
     EXPECT_EQ(run.status, 0) << run.out;
     Replay r;
-    std::smatch m;
-    if (std::regex_search(run.out, m, std::regex("Number of errors: (\\d+)\n")))
-        r.error_count = std::stoi(m[1]);
-    std::regex compat("Compatibility\\[(\\d+)\\]: ([0-9.]+)%\n"), seq("Sequenced DNA\\[(\\d+)\\]: ([ACGT]*)\n");
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), compat); it != std::sregex_iterator(); ++it)
-        r.compatibility[std::stoi((*it)[1])] = (*it)[2];
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), seq); it != std::sregex_iterator(); ++it)
-        r.sequenced[std::stoi((*it)[1])] = (*it)[2];
+    std::vector<std::string> errors = lines_after(run.out, "Number of errors: ");
+    if (!errors.empty())
+        r.error_count = std::stoi(errors[0]);
+    for (const std::string &line : lines_after(run.out, "Compatibility"))
+        add_numbered(line, "%", r.compatibility);
+    for (const std::string &line : lines_after(run.out, "Sequenced DNA"))
+        add_numbered(line, "", r.sequenced);
     return r;
 }
 
