@@ -163,6 +163,7 @@ TEST_F(SweepFromRowsRefusals, EachWritesNothingAndNamesTheFile)
         {"a missing file", joined(all, {"absent.csv"}), OUT, 1, {"absent.csv: cannot be read"}},
         {"a header alone", {"header.csv"}, OUT, 1, {"header.csv: no rows to summarize"}},
         {"an option of the run", all, joined(OUT, {"--seed", "7"}), 2, {"--seed is an option of the run that wrote them"}},
+        {"a resumed run's option", all, joined(OUT, {"--resume"}), 2, {"--resume is an option of the run that wrote them"}},
         {"nothing to write", all, {}, 2, {"--from-rows needs --summary FILE or --plot FILE.svg"}},
         {"an input as the output", all, {"--summary", "p2.csv"}, 2, {"--from-rows p2.csv would be written over"}},
     };

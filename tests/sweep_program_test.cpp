@@ -218,8 +218,14 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
          "cannot write " + dir.file("no/rows.csv")},
         {"summary to a full device", {"--chain", chain, "--summary", "/dev/full"}, 1, "cannot write /dev/full"},
         {"rebuilt to a full device", {"--chain", chain, "--rebuilt", "/dev/full"}, 1, "cannot write /dev/full"},
-        {"rebuilt and rows both on standard output", {"--chain", chain, "--rebuilt", "-"}, 2, "--rebuilt - and --out -"},
+        {"rebuilt and rows both on standard output", {"--chain", chain, "--out", "-", "--rebuilt", "-"}, 2,
+         "--rebuilt - and --out -"},
         {"rebuilt and rows one file", {"--chain", chain, "--out", "x.csv", "--rebuilt", "x.csv"}, 2, "both x.csv"},
+        {"resume without a seed", {"--chain", chain, "--resume"}, 2, "--resume needs --seed"},
+        {"resume to standard output", {"--chain", chain, "--seed", "1", "--resume", "--out", "-"}, 2,
+         "--resume needs --out FILE"},
+        {"resume with rebuilt chains", {"--chain", chain, "--seed", "1", "--resume", "--rebuilt", "r.fa"}, 2,
+         "--rebuilt cannot be resumed"},
     };
     // Permissions do not stop root from reading.
     if (geteuid() != 0)
