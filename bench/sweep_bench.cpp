@@ -8,6 +8,7 @@
 // genome into windows against running tables on those windows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,8 +98,9 @@ double bare_repetitions_seconds(WorkArea &area)
             clear_chars(CHAIN_CAPACITY, area.sequenced);
             sequence_once(k, area.joined_count, area.joined, area.sequenced, area.search_index, &area.walk_states);
             benchmark::DoNotOptimize(compatibility(area.chain_length, area.chain, area.sequenced));
-            benchmark::DoNotOptimize(
-                align_chains(std::string(area.sequenced, static_cast<std::size_t>(buffer_letters(area.sequenced))), chain));
+            // As the sweep measures it: the letters hybridex prints, at most the chain's length.
+            int printed = std::min(buffer_letters(area.sequenced), area.chain_length);
+            benchmark::DoNotOptimize(align_chains(std::string(area.sequenced, static_cast<std::size_t>(printed)), chain));
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         clock_fix(-1);

@@ -1,7 +1,9 @@
 # Rebuilt chains against the chains read: mean identity (solid) and mean
 # positional compatibility (dashed) against the percentage of positive
-# errors, one colour per chain length, with 95 % confidence bands of the
-# mean; dotted lines are random chains against random chains.
+# errors, one colour per chain length (and library and percentage of
+# negative errors), with 95 % confidence bands of the mean; the path
+# through the graph, beside the walks, in dash-dots with triangles;
+# dotted lines are random chains against random chains.
 # Written by hybridex-sweep. Restyle it and draw it again with:
 #   gnuplot sweep-example.gp > sweep-example.svg
 set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'
@@ -14,58 +16,58 @@ set yrange [0:100]
 set grid
 set key below
 set style fill transparent solid 0.15 noborder
-$length_100 << EOD
-0 97.9012 97.7433 98.0591 77.1900 75.4576 78.9224
-10 98.0004 97.8512 98.1496 76.7720 74.9936 78.5504
-20 97.5629 97.0909 98.0350 75.9380 74.1582 77.7178
-30 97.4031 97.0189 97.7874 76.4560 74.6224 78.2896
-40 97.8195 97.5844 98.0547 79.3660 77.6750 81.0570
-50 97.8585 97.6992 98.0178 75.4140 73.6044 77.2236
-60 97.2455 96.7777 97.7133 79.6980 78.0681 81.3279
-70 95.7799 94.7973 96.7624 73.8340 72.0057 75.6623
-80 96.1124 95.4163 96.8085 73.2220 71.2875 75.1565
-90 97.4579 97.2536 97.6621 72.7460 70.9052 74.5868
+$series_1 << EOD
+0 96.1720 95.8768 96.4672 77.1900 75.4576 78.9224
+10 96.4320 96.1532 96.7108 76.7720 74.9936 78.5504
+20 95.7740 95.2501 96.2979 75.9380 74.1582 77.7178
+30 95.4500 94.9939 95.9061 76.4560 74.6224 78.2896
+40 96.2660 95.9344 96.5976 79.3660 77.6750 81.0570
+50 95.9300 95.6208 96.2392 75.4140 73.6044 77.2236
+60 95.4240 94.9037 95.9443 79.6980 78.0681 81.3279
+70 94.1240 93.1448 95.1032 73.8340 72.0057 75.6623
+80 94.4420 93.7389 95.1451 73.2220 71.2875 75.1565
+90 95.4020 95.0729 95.7311 72.7460 70.9052 74.5868
 EOD
-$length_300 << EOD
-0 70.6224 67.0406 74.2042 56.7780 54.6531 58.9029
-10 68.4574 64.8185 72.0962 56.4720 54.2925 58.6515
-20 71.1902 67.7345 74.6458 57.4800 55.3861 59.5739
-30 65.9869 62.5413 69.4326 52.6287 50.4836 54.7738
-40 68.4976 65.2175 71.7777 52.7600 50.5618 54.9582
-50 72.2044 69.1135 75.2953 53.9387 51.6078 56.2696
-60 65.6962 62.5986 68.7937 47.5013 45.3013 49.7014
-70 69.2773 66.2043 72.3502 52.3587 50.1388 54.5786
-80 63.2378 59.8912 66.5845 49.1573 46.8602 51.4545
-90 63.0159 59.8344 66.1975 46.0227 43.7806 48.2647
+$series_2 << EOD
+0 85.5667 84.1611 86.9722 56.7780 54.6531 58.9029
+10 84.1573 82.6035 85.7112 56.4720 54.2925 58.6515
+20 84.6887 83.2482 86.1292 57.4800 55.3861 59.5739
+30 80.6033 78.9723 82.2343 52.6287 50.4836 54.7738
+40 80.5180 78.8669 82.1691 52.7600 50.5618 54.9582
+50 79.8360 77.9235 81.7485 53.9387 51.6078 56.2696
+60 76.4053 74.5808 78.2299 47.5013 45.3013 49.7014
+70 79.8380 78.1465 81.5295 52.3587 50.1388 54.5786
+80 75.7073 73.8180 77.5967 49.1573 46.8602 51.4545
+90 75.4247 73.5661 77.2833 46.0227 43.7806 48.2647
 EOD
-$length_1000 << EOD
-0 34.4997 32.1671 36.8322 40.5272 38.7802 42.2742
-10 31.0777 29.2006 32.9548 32.3820 30.8255 33.9385
-20 35.8178 33.7379 37.8976 31.8766 30.2492 33.5040
-30 29.0409 27.5337 30.5482 26.5134 25.0788 27.9480
-40 32.3771 30.4474 34.3068 21.6402 20.0896 23.1908
-50 30.9731 29.3916 32.5545 21.5066 20.1682 22.8450
-60 30.5108 28.8620 32.1595 18.9062 17.4909 20.3215
-70 31.8009 30.0756 33.5261 19.3024 17.9529 20.6519
-80 27.2825 25.7159 28.8491 16.4104 15.0307 17.7901
-90 23.6036 22.4225 24.7848 13.2856 12.2537 14.3175
+$series_3 << EOD
+0 67.8410 66.3131 69.3689 40.5272 38.7802 42.2742
+10 60.3494 58.6046 62.0942 32.3820 30.8255 33.9385
+20 57.5434 55.8600 59.2268 31.8766 30.2492 33.5040
+30 50.5940 48.9425 52.2455 26.5134 25.0788 27.9480
+40 45.5952 43.5474 47.6430 21.6402 20.0896 23.1908
+50 44.5906 42.7755 46.4057 21.5066 20.1682 22.8450
+60 38.9088 37.1419 40.6757 18.9062 17.4909 20.3215
+70 41.4922 39.6651 43.3193 19.3024 17.9529 20.6519
+80 36.5636 34.6647 38.4625 16.4104 15.0307 17.7901
+90 30.1902 28.6096 31.7708 13.2856 12.2537 14.3175
 EOD
 plot \
-  $length_100 using 1:3:4 with filledcurves lc 1 notitle, \
-  $length_100 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 100 letters', \
-  $length_100 using 1:6:7 with filledcurves lc 1 notitle, \
-  $length_100 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 100 letters', \
+  $series_1 using 1:3:4 with filledcurves lc 1 notitle, \
+  $series_1 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 100 letters', \
+  $series_1 using 1:6:7 with filledcurves lc 1 notitle, \
+  $series_1 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 100 letters', \
   45.3750 with lines dt 3 lc 1 title 'identity by chance, 100 letters', \
   26.5000 with lines dt 3 lw 2 lc 1 title 'compatibility by chance, 100 letters', \
-  $length_300 using 1:3:4 with filledcurves lc 2 notitle, \
-  $length_300 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 300 letters', \
-  $length_300 using 1:6:7 with filledcurves lc 2 notitle, \
-  $length_300 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 300 letters', \
+  $series_2 using 1:3:4 with filledcurves lc 2 notitle, \
+  $series_2 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 300 letters', \
+  $series_2 using 1:6:7 with filledcurves lc 2 notitle, \
+  $series_2 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 300 letters', \
   46.6250 with lines dt 3 lc 2 title 'identity by chance, 300 letters', \
   23.8333 with lines dt 3 lw 2 lc 2 title 'compatibility by chance, 300 letters', \
-  $length_1000 using 1:3:4 with filledcurves lc 3 notitle, \
-  $length_1000 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 1000 letters', \
-  $length_1000 using 1:6:7 with filledcurves lc 3 notitle, \
-  $length_1000 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 1000 letters', \
+  $series_3 using 1:3:4 with filledcurves lc 3 notitle, \
+  $series_3 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 1000 letters', \
+  $series_3 using 1:6:7 with filledcurves lc 3 notitle, \
+  $series_3 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 1000 letters', \
   47.3750 with lines dt 3 lc 3 title 'identity by chance, 1000 letters', \
   24.8375 with lines dt 3 lw 2 lc 3 title 'compatibility by chance, 1000 letters'

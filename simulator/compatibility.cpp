@@ -36,6 +36,10 @@ float compatibility(int length, const char *chain, const char *sequenced)
     if (length < 1)
         return 0.0f;
     int n = length < CHAIN_CAPACITY ? length : CHAIN_CAPACITY;
-    int matches = matches_in(n, chain, sequenced);
+    return compatibility_of_matches(matches_in(n, chain, sequenced), length);
+}
+
+float compatibility_of_matches(int matches, int length)
+{
     return static_cast<float>(static_cast<double>(matches) / length * 100.0);
 }

@@ -1,5 +1,6 @@
 // hybridex-sweep: reproducible experiments over error percentages and chains
 // with the stages of hybridex.
+#include "from_rows.h"
 #include "options.h"
 #include "sweep.h"
 
@@ -9,5 +10,5 @@ int main(int argc, char **argv)
     int parsed = parse_options(argc, argv, options);
     if (parsed != PARSED)
         return parsed;
-    return run_sweep(options);
+    return options.from_rows.empty() ? run_sweep(options) : run_from_rows(options);
 }

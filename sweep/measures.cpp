@@ -27,7 +27,7 @@ AlignmentMeasures align_chains(const std::string &sequenced, const std::string &
     int a = static_cast<int>(sequenced.size()), b = static_cast<int>(chain.size());
     int longer = std::max(a, b);
     if (longer == 0) {
-        m.identity = 1.0;
+        m.identity = identity_of(0, a, b);
         return m;
     }
     // With one side empty the alignment is all insertions; edlib is not
@@ -46,8 +46,14 @@ AlignmentMeasures align_chains(const std::string &sequenced, const std::string &
         m.edit_distance = longer;
     }
     edlibFreeAlignResult(result);
-    m.identity = 1.0 - static_cast<double>(m.edit_distance) / longer;
+    m.identity = identity_of(m.edit_distance, a, b);
     return m;
+}
+
+double identity_of(int edit_distance, int length_a, int length_b)
+{
+    int longer = std::max(length_a, length_b);
+    return longer == 0 ? 1.0 : 1.0 - static_cast<double>(edit_distance) / longer;
 }
 
 int edit_distance(const std::string &a, const std::string &b)

@@ -12,7 +12,11 @@ struct AlignmentMeasures {
     bool aligned = true;           // false when edlib failed (out of memory)
 };
 
-// Global alignment of the whole sequenced chain with the chain read.
+// 1 - edit_distance / the longer of the two lengths; 1 for two empty chains.
+double identity_of(int edit_distance, int length_a, int length_b);
+
+// Global alignment of a rebuilt chain (as reported: its first chain-length
+// letters) with the chain read.
 AlignmentMeasures align_chains(const std::string &sequenced, const std::string &chain);
 
 // The edit distance alone, cheaper than the whole alignment (both sides

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "oligo.h"
+#include "platform.h"
 
 namespace {
 
@@ -83,6 +84,24 @@ int check_method_libraries(SweepOptions &o)
     if (kept.empty())
         return usage_error("--method all: no method takes every library given");
     o.methods = kept;
+    return PARSED;
+}
+
+// --from-rows reads what the tables' options made, so it takes none of them.
+int check_from_rows(const CLI::App &app, const SweepOptions &o)
+{
+    for (const char *name : {"--chain", "--window", "--random", "--length", "--save-chains", "--errors", "--negative",
+                             "--temperatures", "--library", "--spectrum", "--method", "--tables", "--repetitions",
+                             "--seed", "--shard", "--out", "--rebuilt", "--resume", "--checkpoint"})
+        if (app.count(name) > 0)
+            return usage_error(std::string("--from-rows summarizes rows already written; ") + name +
+                               " is an option of the run that wrote them");
+    if (o.summary.empty() && o.plot.empty())
+        return usage_error("--from-rows needs --summary FILE or --plot FILE.svg to write");
+    std::string script = o.plot.size() > 4 ? o.plot.substr(0, o.plot.size() - 4) + ".gp" : "";
+    for (const std::string &output : {o.summary, o.plot, script})
+        if (!output.empty() && std::find(o.from_rows.begin(), o.from_rows.end(), output) != o.from_rows.end())
+            return usage_error("--from-rows " + output + " would be written over as an output");
     return PARSED;
 }
 
@@ -260,6 +279,23 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
         ->type_name("FILE.svg");
     app.add_flag("--quiet", o.quiet, "No progress line on standard error");
+    app.add_option("--rebuilt", o.rebuilt,
+                   "FASTA of every row's rebuilt chain as the row measures it, one record per row named "
+                   "<chain>.t<seed_time>.<method>.r<repetition>; gzip when FILE ends in .gz [default: none]")
+        ->type_name("FILE");
+    app.add_option("--from-rows", o.from_rows,
+                   "Write --summary and --plot from the rows files of one sweep, such as its shards, instead of "
+                   "running tables; refused unless they hold every table of the sweep once")
+        ->type_name("FILE...");
+    app.add_flag("--resume", o.resume,
+                 "Keep the rows of finished tables in FILE.partial (with FILE.resume) when the run is stopped, and "
+                 "go on from them when run again with the same options (needs --seed and --out FILE)");
+    app.add_option("--checkpoint", o.checkpoint_seconds,
+                   "With --resume, sync FILE.partial to the disk at the first table finished this many seconds "
+                   "after the last sync; 0: after every table")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0, 86400))
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -273,6 +309,8 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error(e.what());
     }
     o.seed_given = app.count("--seed") > 0;
+    if (!o.from_rows.empty() && check_from_rows(app, o) != PARSED)
+        return EXIT_USAGE;
 
     if (!parse_percentages(o.errors_text, o.errors))
         return usage_error("--errors " + o.errors_text +
@@ -302,14 +340,25 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error("--random N and --length L1,L2,... go together");
     if (!o.window_text.empty() && o.chain_files.empty())
         return usage_error("--window cuts the records of --chain files; give --chain FILE");
-    if (o.chain_files.empty() && o.random_count == 0)
+    if (o.from_rows.empty() && o.chain_files.empty() && o.random_count == 0)
         return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
         return usage_error("--plot " + o.plot + ": the name must end in .svg");
-    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp"};
+    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp",
+                                        o.rebuilt};
+    if (o.rebuilt == "-" && o.out == "-")
+        return usage_error("--rebuilt - and --out - would both write to standard output");
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")
                 return usage_error("two outputs are both " + outputs[i]);
+    if (o.resume && !o.seed_given)
+        return usage_error("--resume needs --seed, so that the run resumed draws the same sweep");
+    if (o.resume && (o.out == "-" || is_special_file(o.out)))
+        return usage_error("--resume needs --out FILE, a regular file, to keep the finished tables' rows in");
+    // The rebuilt chains of the tables a resumed run keeps are not kept
+    // with them, so the file would lack their records.
+    if (o.resume && !o.rebuilt.empty())
+        return usage_error("--rebuilt cannot be resumed: run the sweep with --rebuilt but without --resume");
     return PARSED;
 }

@@ -38,6 +38,12 @@ struct SweepOptions {
     std::string summary;
     std::string plot;
     bool quiet = false;
+    std::string rebuilt;  // FASTA of every row's rebuilt chain (gzip for .gz); none when empty
+    // Rows files of one sweep (its shards, say) to summarize instead of
+    // running tables; none when empty.
+    std::vector<std::string> from_rows;
+    bool resume = false;          // finished tables' rows kept, and gone on from, across runs
+    int checkpoint_seconds = 5;   // with resume: the least time between two syncs of the rows
 };
 
 // Exit statuses.

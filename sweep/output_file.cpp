@@ -25,7 +25,9 @@ bool OutputFile::open(const std::string &path, std::string &error)
     path_ = path;
     failed_ = false;
     finished_ = false;
+    resumable_ = false;
     write_errno_ = 0;
+    size_ = 0;
     if (path == "-") {
         file_ = stdout;
         writing_ = path;
@@ -51,7 +53,50 @@ bool OutputFile::open(const std::string &path, std::string &error)
         error = "cannot write " + path + ": " + reason(errno);
         return false;
     }
+    if (temporary_)
+        remove_on_interrupt(writing_);
     return true;
+}
+
+bool OutputFile::open_resumable(const std::string &path, long long keep, std::string &error)
+{
+    path_ = path;
+    writing_ = partial_path(path);
+    failed_ = false;
+    finished_ = false;
+    write_errno_ = 0;
+    temporary_ = true;
+    resumable_ = true;
+    errno = 0;
+    file_ = std::fopen(writing_.c_str(), keep < 0 ? "wb" : "r+b");
+    if (file_ == nullptr) {
+        error = "cannot write " + writing_ + ": " + reason(errno);
+        return false;
+    }
+    size_ = keep < 0 ? 0 : keep;
+    // Bytes past those kept are the start of a table that was cut short.
+    if (keep >= 0 && (!cut_file(file_, keep) || std::fseek(file_, 0, SEEK_END) != 0)) {
+        error = "cannot cut " + writing_ + " to its " + std::to_string(keep) + " bytes of whole tables: " +
+                reason(errno);
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::sync(std::string &error)
+{
+    if (file_ != nullptr && !failed_ && file_ != stdout) {
+        errno = 0;
+        if (!sync_file(file_)) {
+            failed_ = true;
+            write_errno_ = errno;
+        }
+    }
+    if (failed_)
+        error = "cannot write " + path_ + ": " + reason(write_errno_);
+    return !failed_;
 }
 
 void OutputFile::write(const std::string &bytes)
@@ -63,6 +108,7 @@ void OutputFile::write(const std::string &bytes)
         failed_ = true;
         write_errno_ = errno;
     }
+    size_ += static_cast<long long>(bytes.size());
 }
 
 bool OutputFile::finish(std::string &error)
@@ -103,6 +149,7 @@ bool OutputFile::commit(std::string &error)
         write_errno_ = errno;
         return report(error);
     }
+    forget_on_interrupt(writing_);
     temporary_ = false;
     return true;
 }
@@ -110,9 +157,7 @@ bool OutputFile::commit(std::string &error)
 bool OutputFile::report(std::string &error)
 {
     error = "cannot write " + path_ + ": " + reason(write_errno_);
-    if (temporary_)
-        std::remove(writing_.c_str());
-    temporary_ = false;
+    drop_temporary();
     return false;
 }
 
@@ -121,7 +166,14 @@ void OutputFile::abandon()
     if (file_ != nullptr && file_ != stdout)
         std::fclose(file_);
     file_ = nullptr;
-    if (temporary_)
+    drop_temporary();
+}
+
+void OutputFile::drop_temporary()
+{
+    if (temporary_ && !resumable_) {
         std::remove(writing_.c_str());
+        forget_on_interrupt(writing_);
+    }
     temporary_ = false;
 }

@@ -2,7 +2,9 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,6 +23,26 @@ extern char **environ;
 #endif
 
 namespace {
+
+// The paths the interrupt handler removes, set up before it can run: a
+// handler may only touch plain memory and call what is safe in a signal.
+constexpr int INTERRUPT_FILES = 8;
+constexpr std::size_t INTERRUPT_PATH = 4096;
+char interrupt_paths[INTERRUPT_FILES][INTERRUPT_PATH];
+volatile std::sig_atomic_t interrupt_used[INTERRUPT_FILES];
+
+extern "C" void remove_and_stop(int signal_number)
+{
+    for (int i = 0; i < INTERRUPT_FILES; ++i)
+        if (interrupt_used[i] != 0)
+#ifdef _WIN32
+            _unlink(interrupt_paths[i]);
+#else
+            unlink(interrupt_paths[i]);
+#endif
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
 
 #ifdef _WIN32
 // _spawnvp joins its arguments into one command line that the child splits
@@ -164,4 +186,61 @@ unsigned long process_id()
 #else
     return static_cast<unsigned long>(getpid());
 #endif
+}
+
+bool sync_file(std::FILE *file)
+{
+    if (std::fflush(file) != 0)
+        return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0 || errno == EINVAL;  // EINVAL: a pipe or device, nothing to sync
+#endif
+}
+
+bool cut_file(std::FILE *file, long long size)
+{
+    if (std::fflush(file) != 0)
+        return false;
+#ifdef _WIN32
+    return _chsize_s(_fileno(file), size) == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
+}
+
+void remove_on_interrupt(const std::string &path)
+{
+    if (path.size() >= INTERRUPT_PATH)
+        return;  // too long to keep; the file is left behind if interrupted
+    for (int i = 0; i < INTERRUPT_FILES; ++i)
+        if (interrupt_used[i] == 0) {
+            std::memcpy(interrupt_paths[i], path.c_str(), path.size() + 1);
+            interrupt_used[i] = 1;
+            std::signal(SIGINT, remove_and_stop);
+            std::signal(SIGTERM, remove_and_stop);
+            return;
+        }
+}
+
+void forget_on_interrupt(const std::string &path)
+{
+    for (int i = 0; i < INTERRUPT_FILES; ++i)
+        if (interrupt_used[i] != 0 && path == interrupt_paths[i])
+            interrupt_used[i] = 0;
+}
+
+long long file_size(const std::string &path)
+{
+#ifdef _WIN32
+    struct _stat64 info;
+    if (_stat64(path.c_str(), &info) != 0)
+        return -1;
+#else
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return -1;
+#endif
+    return static_cast<long long>(info.st_size);
 }

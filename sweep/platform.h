@@ -1,7 +1,8 @@
 // The few things the sweep needs from the operating system that C++ does not
 // offer portably: whether standard error is a terminal, starting a program
 // without a shell, creating a file that did not exist, replacing one file by
-// another, and making a folder. POSIX and Windows branches in platform.cpp.
+// another, making a folder, syncing and cutting files, and removing files
+// when the program is interrupted. POSIX and Windows branches in platform.cpp.
 #pragma once
 
 #include <cstdio>
@@ -33,3 +34,19 @@ bool is_special_file(const std::string &path);
 bool make_folder(const std::string &path);
 
 unsigned long process_id();
+
+// Writes what the C library holds for `file` and asks the system to put it
+// on the disk, so that it survives a lost machine; false when either failed.
+bool sync_file(std::FILE *file);
+
+// Cuts `file` to its first `size` bytes; false when it could not.
+bool cut_file(std::FILE *file, long long size);
+
+// Files removed when SIGINT or SIGTERM ends the program (after which the
+// signal ends it as it would have), until forgotten again. At most a few:
+// the outputs of one run.
+void remove_on_interrupt(const std::string &path);
+void forget_on_interrupt(const std::string &path);
+
+// The size of the file at `path` in bytes, or -1 when there is none.
+long long file_size(const std::string &path);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <tuple>
 
 #include "csv.h"
@@ -60,25 +62,54 @@ double t_975(int df)
 
 Stats describe(std::vector<double> values)
 {
-    Stats s;
-    s.n = static_cast<int>(values.size());
-    if (s.n == 0)
-        return s;
-    std::sort(values.begin(), values.end());
-    s.min = values.front();
-    s.max = values.back();
-    std::size_t mid = values.size() / 2;
-    s.median = values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-    double sum = 0;
+    Counts counts;
     for (double v : values)
-        sum += v;
+        ++counts[v];
+    return describe(counts);
+}
+
+namespace {
+
+// The value at sorted position `at`.
+double value_at(const Counts &counts, long long at)
+{
+    for (const auto &entry : counts) {
+        if (at < entry.second)
+            return entry.first;
+        at -= entry.second;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Sums run over the values in ascending order, each as often as it
+// occurs, as over the sorted values themselves.
+Stats describe(const Counts &counts)
+{
+    Stats s;
+    long long n = 0;
+    for (const auto &entry : counts)
+        n += entry.second;
+    s.n = static_cast<int>(n);
+    if (n == 0)
+        return s;
+    s.min = counts.begin()->first;
+    s.max = counts.rbegin()->first;
+    long long mid = n / 2;
+    s.median = n % 2 == 1 ? value_at(counts, mid) : (value_at(counts, mid - 1) + value_at(counts, mid)) / 2;
+    double sum = 0;
+    for (const auto &entry : counts)
+        for (long long k = 0; k < entry.second; ++k)
+            sum += entry.first;
     s.mean = sum / s.n;
     s.ci_low = s.ci_high = s.mean;
     if (s.n < 2)
         return s;
     double squares = 0;
-    for (double v : values)
-        squares += (v - s.mean) * (v - s.mean);
+    for (const auto &entry : counts)
+        for (long long k = 0; k < entry.second; ++k)
+            squares += (entry.first - s.mean) * (entry.first - s.mean);
     s.sd = std::sqrt(squares / (s.n - 1));
     double half = t_975(s.n - 1) * s.sd / std::sqrt(static_cast<double>(s.n));
     s.ci_low = s.mean - half;
@@ -102,8 +133,8 @@ SummaryBuilder::SummaryBuilder(std::vector<std::string> library_labels, std::vec
 void SummaryBuilder::add(const SummaryCell &cell, double compatibility, double identity, bool exact)
 {
     Values &v = values_[cell];
-    v.compatibility.push_back(compatibility);
-    v.identity.push_back(identity);
+    ++v.compatibility[compatibility];
+    ++v.identity[identity];
     v.exact += exact ? 1 : 0;
 }
 
@@ -198,4 +229,125 @@ std::string summary_notes(const std::vector<std::string> &notes)
         text += "# " + line + "\r\n";
     }
     return text;
+}
+
+namespace {
+
+// Values as C's hexadecimal floats, which read back bit for bit.
+std::string exact_text(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+void append_counts(std::string &text, const char *tag, const Counts &counts)
+{
+    text += tag;
+    for (const auto &entry : counts)
+        text += " " + exact_text(entry.first) + " " + std::to_string(entry.second);
+    text += "\n";
+}
+
+bool read_number(std::istringstream &in, double &value)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    char *end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return *end == '\0';
+}
+
+bool read_number(std::istringstream &in, long long &value)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    char *end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return *end == '\0' && !word.empty();
+}
+
+bool read_counts(std::istringstream &in, Counts &counts)
+{
+    double value = 0;
+    long long count = 0;
+    while (read_number(in, value))
+        if (!read_number(in, count) || count < 1)
+            return false;
+        else
+            counts[value] += count;
+    return in.eof();
+}
+
+}  // namespace
+
+std::string SummaryBuilder::state() const
+{
+    std::string text;
+    for (const auto &entry : values_) {
+        const SummaryCell &c = entry.first;
+        const Values &v = entry.second;
+        text += "cell " + std::to_string(c.chain_length) + " " + std::to_string(c.library) + " " +
+                std::to_string(c.error_percent) + " " + std::to_string(c.negative_percent) + " " +
+                std::to_string(c.method) + " " + std::to_string(v.exact) + " " + std::to_string(v.determined_rows) +
+                " " + std::to_string(v.determined_exact) + "\n";
+        append_counts(text, "c", v.compatibility);
+        append_counts(text, "i", v.identity);
+        text += "r";
+        for (const auto &chain : v.repeated)
+            text += " " + std::to_string(chain.first) + " " + std::to_string(chain.second);
+        text += "\nv";
+        for (const auto &chain : v.verdicts)
+            text += " " + std::to_string(chain.first) + " " + chain.second;
+        text += "\n";
+    }
+    return text;
+}
+
+bool SummaryBuilder::restore(const std::string &text, std::string &error)
+{
+    values_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    Values *v = nullptr;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream in(line);
+        std::string tag;
+        in >> tag;
+        bool ok = true;
+        long long f[8] = {};
+        if (tag == "cell") {
+            for (long long &x : f)
+                ok = ok && read_number(in, x);
+            SummaryCell cell{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2]),
+                             static_cast<int>(f[3]), static_cast<int>(f[4])};
+            v = &values_[cell];
+            v->exact = static_cast<int>(f[5]);
+            v->determined_rows = static_cast<int>(f[6]);
+            v->determined_exact = static_cast<int>(f[7]);
+        } else if (v != nullptr && (tag == "c" || tag == "i")) {
+            ok = read_counts(in, tag == "c" ? v->compatibility : v->identity);
+        } else if (v != nullptr && tag == "r") {
+            long long chain = 0, oligos = 0;
+            while (ok && read_number(in, chain))
+                ok = read_number(in, oligos) && (v->repeated[static_cast<int>(chain)] = static_cast<int>(oligos), true);
+        } else if (v != nullptr && tag == "v") {
+            long long chain = 0;
+            std::string verdict;
+            while (ok && read_number(in, chain))
+                ok = static_cast<bool>(in >> verdict) && (v->verdicts[static_cast<int>(chain)] = verdict, true);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "summary state, line " + std::to_string(number) + ": not as written";
+            values_.clear();
+            return false;
+        }
+    }
+    return true;
 }

@@ -21,6 +21,13 @@ struct Stats {
 // mean by Student's t, minimum, median and maximum.
 Stats describe(std::vector<double> values);
 
+// Each distinct value and how often it occurs: a cell's values kept in
+// memory that grows with the values a measure can take, not with the rows.
+using Counts = std::map<double, long long>;
+
+// The same statistics from the counts, bit for bit those of the values.
+Stats describe(const Counts &counts);
+
 // Student's t quantile at 0.975 for `df` degrees of freedom (df >= 1).
 double t_975(int df);
 
@@ -75,10 +82,17 @@ public:
     // and one of its tables' rows and exact rebuilds.
     void add_determined(const SummaryCell &cell, int chain, const std::string &verdict, int exact, int rows);
     std::vector<GroupSummary> groups() const;
+    // Everything added so far as text, and back: a resumed sweep's summary
+    // takes up where the one that was stopped left off. restore is false,
+    // with `error` set, on text that state() did not write.
+    std::string state() const;
+    bool restore(const std::string &text, std::string &error);
 
 private:
+    // Compatibility takes at most L + 1 values in a cell of chains of L
+    // letters, identity one per edit distance and longer length.
     struct Values {
-        std::vector<double> compatibility, identity;
+        Counts compatibility, identity;
         int exact = 0;
         std::map<int, int> repeated;  // chain -> its repeated oligos
         std::map<int, std::string> verdicts;  // chain -> determined

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <thread>
 
 #include "clock.h"
@@ -19,6 +19,8 @@
 #include "platform.h"
 #include "plot.h"
 #include "progress.h"
+#include "rebuilt_fasta.h"
+#include "resume.h"
 #include "summary.h"
 
 namespace {
@@ -78,6 +80,11 @@ const Column COLUMNS[] = {
     // The sweep's own seed, so that a row names the whole sweep it came from.
     {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
     {"determined", [](const Row &r) { return r.plan.determined_verdict(r.place); }},
+    // The table's number in the whole sweep (1 to sweep_tables) and the
+    // sweep's count of tables, so that rows put together from shards show
+    // a table missing or held twice.
+    {"table", [](const Row &r) { return number((r.place.seed_time - r.plan.seed) / r.plan.spacing); }},
+    {"sweep_tables", [](const Row &r) { return number(r.plan.total_tables()); }},
 };
 
 // What a worker hands back for one table.
@@ -96,8 +103,8 @@ int run_failure(const std::string &message)
 
 // The chains of the files, whole or as windows; what windowing left out
 // goes to standard error and to `notes`, never unsaid.
-bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::vector<std::string> &notes,
-                      std::string &error)
+bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::vector<std::string> &origins,
+                      std::vector<std::string> &notes, std::string &error)
 {
     std::vector<RecordWindows> records;
     for (const std::string &path : o.chain_files) {
@@ -108,6 +115,7 @@ bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::ve
             error = path + ": no window of " + std::to_string(o.windowing.length) + " letters of A, C, G, T alone";
             return false;
         }
+        origins.resize(chains.size(), path);
     }
     for (const RecordWindows &record : records) {
         std::string note = windows_note(record, o.windowing);
@@ -132,17 +140,24 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         design.temperatures = o.temperatures;
         hybridex_libraries = hybridex_libraries || design.hybridex_libraries();
     }
-    if (!read_chain_files(o, chains, notes, error))
+    // Where each chain came from, for the messages: its file, or --random.
+    std::vector<std::string> origins(chains.size());
+    if (!read_chain_files(o, chains, origins, notes, error))
         return false;
     if (o.random_count > 0) {
         std::vector<Chain> drawn = random_chains(static_cast<unsigned>(seed), o.random_count, o.lengths);
         chains.insert(chains.end(), drawn.begin(), drawn.end());
+        origins.resize(chains.size(), "--random");
     }
-    std::set<std::string> names;
+    std::map<std::string, const std::string *> names;  // chain -> its origin
     std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
-    for (const Chain &chain : chains) {
-        if (!names.insert(chain.name).second) {
-            error = "two chains are named " + chain.name + "; the chain column must tell them apart";
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const Chain &chain = chains[i];
+        const std::string &origin = origins[i];
+        auto named = names.emplace(chain.name, &origin);
+        if (!named.second) {
+            error = origin + ": two chains are named " + chain.name + " (the first from " + *named.first->second +
+                    "); the chain column must tell them apart";
             return false;
         }
         if (!hybridex_libraries)
@@ -152,7 +167,7 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
         int length = static_cast<int>(chain.letters.size());
         for (int target : {TARGET_LOW, TARGET_HIGH})
             if (build_library(target, length, buffer, library.get()) == 0) {
-                error = "chain " + chain.name + " (" + std::to_string(length) +
+                error = origin + ": chain " + chain.name + " (" + std::to_string(length) +
                         " letters) holds no oligonucleotide of exactly " + std::to_string(target) +
                         " C, so hybridex stops at its library stage";
                 return false;
@@ -161,77 +176,88 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
     return true;
 }
 
-// Longer chains and more errors cost more; starting them first keeps every
-// thread busy to the end. The order of work never changes the files.
-std::vector<int> work_order(const SweepPlan &plan)
-{
-    std::vector<int> order;
-    for (int i = plan.first; i < plan.end; ++i)
-        order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        TablePlace pa = plan.place(a), pb = plan.place(b);
-        long long ca = static_cast<long long>(plan.chains[pa.chain].letters.size()) * (100 + pa.error_percent);
-        long long cb = static_cast<long long>(plan.chains[pb.chain].letters.size()) * (100 + pb.error_percent);
-        return ca > cb;
-    });
-    return order;
-}
+// Tables a worker may run ahead of the one the rows wait for, per thread:
+// finished tables wait in a ring of this many slots, so memory depends on
+// the threads, never on how many tables a sweep has. A finished table holds
+// only numbers (a few hundred bytes), so the ring can be deep enough that a
+// slow table rarely stops the other threads.
+constexpr int TABLES_AHEAD_PER_THREAD = 64;
 
+// Workers take tables in table order, at most the ring's size ahead of the
+// consumer; a slow table holds back only the few after it.
 class Pool {
 public:
-    Pool(const SweepPlan &plan, int threads) : plan_(plan), order_(work_order(plan)), done_(order_.size())
+    Pool(const SweepPlan &plan, int threads)
+        : plan_(plan), ring_(static_cast<std::size_t>(threads) * TABLES_AHEAD_PER_THREAD), next_(plan.first),
+          waited_(plan.first)
     {
         for (int t = 0; t < threads; ++t)
             workers_.emplace_back([this] { work(); });
     }
     ~Pool()
     {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
         for (std::thread &w : workers_)
             w.join();
     }
-    // Waits until table i is done or a short while has passed; true when done.
+    // Waits until table i, the next in table order, is done or a short
+    // while has passed; true when done.
     bool wait_for(int i, Done &out)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        Done &slot = done_[static_cast<std::size_t>(i - plan_.first)];
-        cv_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
+        Done &slot = ring_[slot_of(i)];
+        ready_.wait_for(lock, std::chrono::milliseconds(200), [&] { return slot.ready; });
         if (!slot.ready)
             return false;
         out = std::move(slot);
         slot = Done();
+        waited_ = i + 1;
+        room_.notify_one();
         return true;
     }
     int tables_done() const { return finished_tables_; }
     long long repetitions_done() const { return finished_tables_ * static_cast<long long>(plan_.rows_per_table()); }
 
 private:
+    std::size_t slot_of(int i) const { return static_cast<std::size_t>(i - plan_.first) % ring_.size(); }
+    // The next table to run, once its slot is free; false at the end.
+    bool take(int &i)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stop_ || next_ >= plan_.end || next_ - waited_ < static_cast<int>(ring_.size()); });
+        if (stop_ || next_ >= plan_.end)
+            return false;
+        i = next_++;
+        return true;
+    }
     void work()
     {
         std::unique_ptr<WorkArea> area(new WorkArea());
-        for (;;) {
-            std::size_t k = next_++;
-            if (k >= order_.size() || stop_)
-                return;
-            int i = order_[k];
+        int i = 0;
+        while (take(i)) {
             TablePlace place = plan_.place(i);
             Done d;
             d.status = run_table(*area, plan_.job(place), d.result, d.error);
             d.ready = true;
             std::lock_guard<std::mutex> lock(mutex_);
-            done_[static_cast<std::size_t>(i - plan_.first)] = std::move(d);
+            ring_[slot_of(i)] = std::move(d);
             ++finished_tables_;
-            cv_.notify_all();
+            ready_.notify_one();  // only the consumer waits here
         }
     }
     const SweepPlan &plan_;
-    std::vector<int> order_;
-    std::vector<Done> done_;
+    std::vector<Done> ring_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable cv_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stop_{false};
+    std::condition_variable ready_;  // a table finished
+    std::condition_variable room_;   // a slot of the ring was freed
+    int next_;    // the next table a worker takes
+    int waited_;  // every table before it has been handed to the consumer
+    bool stop_ = false;
     std::atomic<int> finished_tables_{0};
 };
 
@@ -304,31 +330,79 @@ void determine_chains(SweepPlan &plan, int threads, int first, int end)
         w.join();
 }
 
-int run_plan(const SweepOptions &o, const SweepPlan &plan)
+// Where a resumed sweep goes on from: the record's whole tables, their
+// summary restored and the partial cut after them; nothing without --resume.
+bool resume_from(const SweepOptions &o, SweepPlan &plan, const std::string &fingerprint, SummaryBuilder &summary,
+                 ResumePoint &point, std::string &error)
 {
-    // Every output is opened before any work, so one that cannot be
-    // written is found at once.
-    OutputFile rows, summary_file;
-    std::string error;
-    if (!rows.open(o.out, error))
-        return run_failure(error);
-    if (!o.summary.empty() && !summary_file.open(o.summary, error))
-        return run_failure(error);
+    if (!o.resume || !load_resume_point(o.out, fingerprint, point, error))
+        return !o.resume;
+    if (point.bytes < 0)
+        return true;
+    if (point.tables > plan.end - plan.first) {
+        error = resume_record_path(o.out) + ": " + std::to_string(point.tables) + " tables, more than the sweep's " +
+                std::to_string(plan.end - plan.first);
+        return false;
+    }
+    if (!summary.restore(point.summary, error)) {
+        error = resume_record_path(o.out) + ": " + error;
+        return false;
+    }
+    plan.first += point.tables;
+    return true;
+}
 
-    int tables = plan.end - plan.first;
-    int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Progress progress(!o.quiet && stderr_is_terminal(), tables,
-                      static_cast<long long>(tables) * plan.rows_per_table());
+int run_plan(const SweepOptions &o, SweepPlan &plan)
+{
     std::vector<std::string> library_labels, temperatures;
     for (const LibraryChoice &library : plan.libraries) {
         library_labels.push_back(library_label(library));
         temperatures.push_back(library.kind == LibraryKind::isothermal ? temperatures_label(plan.temperatures) : "");
     }
     SummaryBuilder summary(library_labels, temperatures, plan.methods);
-    rows.write(rows_header());
+    std::string error, fingerprint = o.resume ? sweep_fingerprint(o, plan) : "";
+    ResumePoint point;
+    if (!resume_from(o, plan, fingerprint, summary, point, error))
+        return run_failure(error);
+
+    // Every output is opened before any work, so one that cannot be
+    // written is found at once.
+    OutputFile rows, summary_file;
+    if (!(o.resume ? rows.open_resumable(o.out, point.bytes, error) : rows.open(o.out, error)))
+        return run_failure(error);
+    // Resumed, the summary too goes under a stable name, so that a run
+    // killed again leaves no file of its own behind.
+    if (!o.summary.empty() &&
+        !(o.resume ? summary_file.open_resumable(o.summary, -1, error) : summary_file.open(o.summary, error)))
+        return run_failure(error);
+    RebuiltFasta rebuilt;
+    if (!o.rebuilt.empty() && !rebuilt.open(o.rebuilt, error))
+        return run_failure(error);
+    if (point.bytes < 0) {
+        rows.write(rows_header());
+        point.bytes = 0;
+    }
+    // A checkpoint: the rows synced, then the record that counts them.
+    auto checkpoint = [&] {
+        point.bytes = rows.size();
+        point.summary = summary.state();
+        return rows.sync(error) && save_resume_point(o.out, fingerprint, point, error);
+    };
+    if (o.resume && !checkpoint())
+        return run_failure(error);
+    auto last_sync = std::chrono::steady_clock::now();
+
+    int tables = plan.end - plan.first;
+    int threads = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Progress progress(!o.quiet && stderr_is_terminal(), tables,
+                      static_cast<long long>(tables) * plan.rows_per_table());
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
+        if (!o.rebuilt.empty())
+            for (const RepetitionResult &r : result.repetitions)
+                rebuilt.write(rebuilt_record(plan.chains[place.chain].name, place.seed_time, r.method->name,
+                                             r.repetition, r.sequenced_length, r.reported));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         for (std::size_t m = 0; m < plan.methods.size(); ++m) {
             SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
@@ -342,28 +416,29 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
                 }
             summary.add_determined(cell, place.chain, plan.determined_verdict(place), exact, rows_of_method);
         }
-        return true;
+        ++point.tables;
+        auto now = std::chrono::steady_clock::now();
+        if (!o.resume || now - last_sync < std::chrono::seconds(o.checkpoint_seconds))
+            return true;
+        last_sync = now;
+        return checkpoint();
     };
     if (run_tables(plan, threads, progress, consume, error) != 0)
         return run_failure(error);
-    // Rows and summary appear together or not at all.
+    // Rows, summary and rebuilt chains appear together or not at all.
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
         summary_file.write(summary_csv(groups) + summary_notes(plan.notes));
-    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)))
+    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)) ||
+        (!o.rebuilt.empty() && !rebuilt.finish(error)))
         return run_failure(error);
-    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)))
+    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)) ||
+        (!o.rebuilt.empty() && !rebuilt.commit(error)))
         return run_failure(error);
-    if (!o.plot.empty()) {
-        std::vector<int> lengths;
-        for (const GroupSummary &g : groups)
-            if (lengths.empty() || lengths.back() != g.chain_length)
-                lengths.push_back(g.chain_length);
-        std::vector<ChanceLevel> chance =
-            chance_levels(static_cast<unsigned>(plan.seed + 1), lengths, CHANCE_PAIRS);
-        if (make_plot(o.plot, groups, chance, error) != 0)
-            return run_failure(error);
-    }
+    if (!o.plot.empty() && plot_summary(o.plot, plan.seed, groups, error) != 0)
+        return run_failure(error);
+    if (o.resume)
+        drop_resume_point(o.out);
     return 0;
 }
 
@@ -484,6 +559,17 @@ std::string table_rows(const SweepPlan &plan, const TablePlace &place, const Tab
         text += "\r\n";
     }
     return text;
+}
+
+int plot_summary(const std::string &svg_path, long long seed, const std::vector<GroupSummary> &groups,
+                 std::string &error)
+{
+    std::vector<int> lengths;
+    for (const GroupSummary &g : groups)
+        if (lengths.empty() || lengths.back() != g.chain_length)
+            lengths.push_back(g.chain_length);
+    std::vector<ChanceLevel> chance = chance_levels(static_cast<unsigned>(seed + 1), lengths, CHANCE_PAIRS);
+    return make_plot(svg_path, groups, chance, error);
 }
 
 int run_tables(const SweepPlan &plan, int threads, Progress &progress,

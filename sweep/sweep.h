@@ -11,6 +11,7 @@
 #include "chain_source.h"
 #include "options.h"
 #include "progress.h"
+#include "summary.h"
 #include "table_runner.h"
 
 // Seed times of neighbouring tables lie this far apart. A table's draws use
@@ -80,6 +81,11 @@ std::string table_rows(const SweepPlan &plan, const TablePlace &place, const Tab
 // with `error` set when a table failed; `consume` returning false stops.
 int run_tables(const SweepPlan &plan, int threads, Progress &progress,
                const std::function<bool(const TablePlace &, const TableResult &)> &consume, std::string &error);
+
+// The plot of a sweep's summary, its chance levels drawn from seed + 1 for
+// the groups' chain lengths. Returns 0, or 1 with `error` set.
+int plot_summary(const std::string &svg_path, long long seed, const std::vector<GroupSummary> &groups,
+                 std::string &error);
 
 // Runs the sweep the options describe. Returns the exit status.
 int run_sweep(const SweepOptions &options);

@@ -192,6 +192,11 @@ Rebuilt rebuild_into(WorkArea &area, const RebuildMethod &method, std::time_t se
     return rebuilt;
 }
 
+// The walks go on until no row continues them, often far past the chain's
+// length on a table with repeats; hybridex prints and saves only the first
+// n letters (n the chain's length) and scores only those. The alignment
+// measures take the same letters, so a row measures what hybridex reports;
+// sequenced_length keeps how far the walks reached.
 RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int repetition)
 {
     RepetitionResult r;
@@ -199,10 +204,10 @@ RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int 
     r.repetition = repetition + 1;
     r.sequenced_length = buffer_letters(area.sequenced);
     r.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
-    std::string sequenced(area.sequenced, static_cast<std::size_t>(r.sequenced_length));
+    r.reported.assign(area.sequenced, static_cast<std::size_t>(std::min(r.sequenced_length, area.chain_length)));
     std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
-    r.alignment = align_chains(sequenced, chain);
-    r.exact = sequenced == chain;
+    r.alignment = align_chains(r.reported, chain);
+    r.exact = r.reported == chain;
     return r;
 }
 

@@ -15,7 +15,8 @@
 struct RepetitionResult {
     const RebuildMethod *method = nullptr;  // an entry of the table of methods
     int repetition = 0;  // 1..R, as hybridex numbers them; 1 for a method run once a table
-    int sequenced_length = 0;
+    int sequenced_length = 0;  // how far the walks reached, past the chain's length or not
+    std::string reported;      // its first chain_length letters, as hybridex prints them; what is measured
     float compatibility = 0.0f;
     AlignmentMeasures alignment;
     bool exact = false;

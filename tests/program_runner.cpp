@@ -309,7 +309,7 @@ ProgramRun run_program_with(const std::vector<std::string> &argv, const std::str
             auto left = std::chrono::milliseconds(setup.terminate_after_ms) -
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             if (left.count() <= 0) {
-                kill(pid, SIGTERM);
+                kill(pid, setup.terminate_signal);
                 signalled = true;
             } else {
                 wait_ms = static_cast<int>(left.count());

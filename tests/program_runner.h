@@ -5,6 +5,7 @@
 // as LF, so that the same expectations hold on both platforms.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct RunSetup {
     bool close_output = false;      // standard output closed, not captured
     bool close_errors = false;      // standard error closed
     int terminate_after_ms = -1;    // when 0 or more, SIGTERM is sent this many milliseconds after the start
+    int terminate_signal = SIGTERM; // or this signal instead (SIGKILL: a run that cannot clean up)
 };
 
 ProgramRun run_program_with(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,

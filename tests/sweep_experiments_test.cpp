@@ -33,7 +33,9 @@ std::vector<std::vector<std::string>> first_columns(const std::string &csv, std:
 }
 
 // The reference files were written by the sweep before it had these
-// options, with the arguments below.
+// options, with the arguments below; their alignment columns were measured
+// again on the rebuilt chains as hybridex prints them (the first chain-length
+// letters), which changed only rows whose walks ran past the chain.
 TEST(SweepExperiments, DefaultsGiveTheRowsAndSummaryOfTheSweepBefore)
 {
     ScratchDir dir;

@@ -3,11 +3,14 @@
 // outputs that never appear half-written, and the plot.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "sweep_support.h"
 
@@ -15,19 +18,6 @@ namespace {
 
 const std::string C61 = std::string(SAMPLES_DIR) + "/chain61.txt";
 const std::string C200 = std::string(SAMPLES_DIR) + "/chain200.txt";
-
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> design(const std::vector<std::string> &more)
 {
@@ -99,18 +89,64 @@ struct BadInput {
     const char *what;
     std::vector<std::string> args;
     int status;
-    std::string message;  // a part of standard error
+    std::string message;  // a part of standard error: the file, record and position, or the option
 };
 
+// A gzip file of a FASTA record, cut short halfway.
+void write_cut_gzip(const std::string &path)
+{
+    std::string whole = path + ".whole";
+    gzFile file = gzopen(whole.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::string record = ">cut\n";
+    for (int i = 0; i < 400; ++i)
+        record += "ACGTTGCA"[(i * 7 + i / 3) % 8];
+    ASSERT_EQ(gzputs(file, record.c_str()), static_cast<int>(record.size()));
+    ASSERT_EQ(gzclose(file), Z_OK);
+    std::string bytes = read_file(whole);
+    write_file(path, bytes.substr(0, bytes.size() / 2));
+    std::remove(whole.c_str());
+}
+
+// The options a case leaves out are added, so that every case has all three
+// outputs to leave alone.
+std::vector<std::string> with_outputs(std::vector<std::string> args)
+{
+    const std::pair<std::string, std::string> outputs[] = {
+        {"--out", "rows.csv"}, {"--summary", "summary.csv"}, {"--plot", "plot.svg"}};
+    for (const auto &output : outputs)
+        if (std::find(args.begin(), args.end(), output.first) == args.end())
+            args.insert(args.end(), {output.first, output.second});
+    // Small tables, so that a case that is not refused ends soon.
+    args.insert(args.end(), {"--tables", "1", "--quiet"});
+    if (std::find(args.begin(), args.end(), "--repetitions") == args.end())
+        args.insert(args.end(), {"--repetitions", "1"});
+    return args;
+}
+
+// Every refusal: its status, a message that says what is at fault, nothing
+// on standard output, no new file and the earlier results as they were.
 TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
 {
     ScratchDir dir;
+    const std::string earlier = "chain,error_percent\r\nearlier,10\r\n";
+    write_file(dir.file("rows.csv"), earlier);
+    write_file(dir.file("summary.csv"), earlier);
     write_file(dir.file("bad.fa"), ">ok\nACGT\n>bad\nACNGT\n");
     write_file(dir.file("tiny.fa"), ">tiny\nACGT\n");
     write_file(dir.file("all_n.fa"), ">n\nACNGT\n");
+    write_file(dir.file("empty.fa"), "");
+    write_file(dir.file("long.txt"), "Generated DNA chain: \n" + std::string(5001, 'G') + "\n");
+    write_file(dir.file("locked.fa"), ">locked\nACGT\n");
+    ASSERT_EQ(chmod(dir.file("locked.fa").c_str(), 0), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    write_cut_gzip(dir.file("cut.fa.gz"));
+    const std::vector<std::string> files = entries(dir.path());
     const std::string chain = C61;
-    const BadInput cases[] = {
+    std::vector<BadInput> cases = {
         {"unknown option", {"--chain", chain, "--frobnicate"}, 2, "frobnicate"},
+        {"option without its value", {"--chain", chain, "--tables"}, 2, "--tables"},
+        {"option given twice", {"--chain", chain, "--seed", "1", "--seed", "2"}, 2, "--seed"},
         {"no chains", {"--errors", "10"}, 2, "no chains"},
         {"range going down", {"--chain", chain, "--errors", "50:10:10"}, 2, "--errors 50:10:10"},
         {"range step 0", {"--chain", chain, "--errors", "0:90:0"}, 2, "--errors 0:90:0"},
@@ -119,12 +155,23 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
         {"negative percentage", {"--chain", chain, "--errors", "-5"}, 2, "--errors -5"},
         {"letters as percentage", {"--chain", chain, "--errors", "ten"}, 2, "--errors ten"},
         {"empty list item", {"--chain", chain, "--errors", "10,,20"}, 2, "--errors 10,,20"},
+        {"negative errors of 100", {"--chain", chain, "--negative", "100"}, 2, "--negative 100"},
+        {"odd temperature", {"--chain", chain, "--temperatures", "31,34"}, 2, "--temperatures 31,34"},
+        {"temperatures going down", {"--chain", chain, "--temperatures", "32,30"}, 2, "--temperatures 32,30"},
+        {"temperature over 64", {"--chain", chain, "--temperatures", "30,66"}, 2, "--temperatures 30,66"},
+        {"lmer too short", {"--chain", chain, "--library", "lmer:3"}, 2, "--library lmer:3"},
+        {"library twice", {"--chain", chain, "--library", "isothermal,isothermal"}, 2, "--library isothermal,isothermal"},
+        {"tables not a number", {"--chain", chain, "--tables", "x"}, 2, "--tables"},
+        {"zero jobs", {"--chain", chain, "--jobs", "0"}, 2, "--jobs"},
+        {"negative seed", {"--chain", chain, "--seed", "-1"}, 2, "--seed"},
+        {"seed over 32 bits", {"--chain", chain, "--seed", "4294967296"}, 2, "--seed"},
         {"shard 0", {"--chain", chain, "--seed", "1", "--shard", "0/3"}, 2, "--shard 0/3"},
         {"shard past its count", {"--chain", chain, "--seed", "1", "--shard", "4/3"}, 2, "--shard 4/3"},
         {"shard without a count", {"--chain", chain, "--seed", "1", "--shard", "2"}, 2, "--shard 2"},
         {"shard without a seed", {"--chain", chain, "--shard", "1/2"}, 2, "--shard needs --seed"},
         {"random without lengths", {"--random", "3"}, 2, "go together"},
-        {"length above 5000", {"--random", "1", "--length", "5001"}, 2, "5001"},
+        {"no random chain", {"--random", "0", "--length", "10"}, 2, "--random"},
+        {"length above 5000", {"--random", "1", "--length", "5001"}, 2, "--length"},
         {"unknown method", {"--chain", chain, "--method", "tree"}, 2, "--method tree"},
         {"method in capitals", {"--chain", chain, "--method", "GRAPH"}, 2, "--method GRAPH"},
         {"method twice", {"--chain", chain, "--method", "walk,graph,walk"}, 2, "--method walk,graph,walk"},
@@ -135,33 +182,64 @@ TEST(SweepProgram, BadInputsAreRefusedWithTheirStatus)
          "isothermal libraries of 30 and 32 C only, not from --library isothermal at 40,48 C"},
         {"all in a list", {"--chain", chain, "--method", "walk,all"}, 2, "--method walk,all"},
         {"zero repetitions", {"--chain", chain, "--repetitions", "0"}, 2, "--repetitions"},
-        {"plot not svg", {"--chain", chain, "--plot", "plot.png"}, 2, "must end in .svg"},
+        {"plot not svg", {"--chain", chain, "--plot", "plot.png"}, 2, "--plot plot.png: the name must end in .svg"},
         {"two outputs one file", {"--chain", chain, "--out", "x.csv", "--summary", "x.csv"}, 2, "both x.csv"},
+        {"plot script over the rows", {"--chain", chain, "--out", "p.gp", "--plot", "p.svg"}, 2, "both p.gp"},
         {"seed times past 32 bits", {"--chain", chain, "--seed", "4294967000"}, 2, "reach past 4294967295"},
         {"window of 0 letters", {"--chain", chain, "--window", "0"}, 2, "--window 0"},
         {"window over 5000 letters", {"--chain", chain, "--window", "5001:10"}, 2, "--window 5001:10"},
         {"window step 0", {"--chain", chain, "--window", "100:0"}, 2, "--window 100:0"},
         {"window step missing", {"--chain", chain, "--window", "100:"}, 2, "--window 100:"},
+        {"window not a number", {"--chain", chain, "--window", "abc"}, 2, "--window abc"},
         {"window without chain files", {"--random", "1", "--length", "100", "--window", "50"}, 2, "give --chain"},
-        {"no window without N", {"--chain", dir.file("all_n.fa"), "--window", "3"}, 1, "no window of 3 letters"},
-        {"chain that does not exist", {"--chain", dir.file("none.fa")}, 1, "none.fa: cannot open"},
-        {"record with N", {"--chain", dir.file("bad.fa")}, 1, "record 2 (bad), position 3: 'N'"},
-        {"chain without libraries", {"--chain", dir.file("tiny.fa")}, 1, "no oligonucleotide of exactly 30 C"},
-        {"same chain twice", {"--chain", chain, "--chain", chain}, 1, "two chains are named chain61"},
+        {"no window without N", {"--chain", dir.file("all_n.fa"), "--window", "3"}, 1,
+         dir.file("all_n.fa") + ": no window of 3 letters"},
+        {"chain that does not exist", {"--chain", dir.file("none.fa")}, 1, dir.file("none.fa") + ": cannot open"},
+        {"chain that is a folder", {"--chain", dir.file("folder")}, 1, dir.file("folder") + ": cannot read"},
+        {"empty chain file", {"--chain", dir.file("empty.fa")}, 1, dir.file("empty.fa") + ": no header line"},
+        {"record with N", {"--chain", dir.file("bad.fa")}, 1, dir.file("bad.fa") + ", record 2 (bad), position 3: 'N'"},
+        {"gzip cut short", {"--chain", dir.file("cut.fa.gz")}, 1, dir.file("cut.fa.gz") + ", record 1 (cut), position "},
+        {"chain file too long without --window", {"--chain", dir.file("long.txt")}, 1,
+         dir.file("long.txt") + ", record 1 (long), position 5001: more than 5000 letters; --window"},
+        {"bad file after a good one", {"--chain", chain, "--chain", dir.file("bad.fa")}, 1,
+         dir.file("bad.fa") + ", record 2 (bad)"},
+        {"chain without libraries", {"--chain", dir.file("tiny.fa")}, 1,
+         dir.file("tiny.fa") + ": chain tiny (4 letters) holds no oligonucleotide of exactly 30 C"},
+        {"random chain without libraries", {"--random", "1", "--length", "5"}, 1,
+         "--random: chain random_5_1 (5 letters) holds no oligonucleotide"},
+        {"same chain twice", {"--chain", chain, "--chain", chain}, 1,
+         chain + ": two chains are named chain61 (the first from " + chain + ")"},
+        {"chains saved into a file", {"--chain", chain, "--save-chains", dir.file("tiny.fa/saved")}, 1,
+         "cannot make the folder " + dir.file("tiny.fa/saved")},
+        {"spectrum into a file", {"--chain", chain, "--spectrum", dir.file("tiny.fa/spectrum")}, 1,
+         "cannot make the folder " + dir.file("tiny.fa/spectrum")},
         {"out to a full device", {"--chain", chain, "--out", "/dev/full"}, 1, "cannot write /dev/full"},
-        {"out into a missing folder", {"--chain", chain, "--out", dir.file("no/rows.csv")}, 1, "cannot write"},
+        {"out into a missing folder", {"--chain", chain, "--out", dir.file("no/rows.csv")}, 1,
+         "cannot write " + dir.file("no/rows.csv")},
         {"summary to a full device", {"--chain", chain, "--summary", "/dev/full"}, 1, "cannot write /dev/full"},
+        {"rebuilt to a full device", {"--chain", chain, "--rebuilt", "/dev/full"}, 1, "cannot write /dev/full"},
+        {"rebuilt and rows both on standard output", {"--chain", chain, "--out", "-", "--rebuilt", "-"}, 2,
+         "--rebuilt - and --out -"},
+        {"rebuilt and rows one file", {"--chain", chain, "--out", "x.csv", "--rebuilt", "x.csv"}, 2, "both x.csv"},
+        {"resume without a seed", {"--chain", chain, "--resume"}, 2, "--resume needs --seed"},
+        {"resume to standard output", {"--chain", chain, "--seed", "1", "--resume", "--out", "-"}, 2,
+         "--resume needs --out FILE"},
+        {"resume with rebuilt chains", {"--chain", chain, "--seed", "1", "--resume", "--rebuilt", "r.fa"}, 2,
+         "--rebuilt cannot be resumed"},
     };
+    // Permissions do not stop root from reading.
+    if (geteuid() != 0)
+        cases.push_back({"chain that cannot be read", {"--chain", dir.file("locked.fa")}, 1,
+                         dir.file("locked.fa") + ": cannot open"});
     for (const BadInput &c : cases) {
         SCOPED_TRACE(c.what);
-        // Small tables, so that a case that is not refused ends soon.
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--tables", "1", "--quiet"});
-        if (std::find(args.begin(), args.end(), "--repetitions") == args.end())
-            args.insert(args.end(), {"--repetitions", "1"});
-        SweepRun r = run_sweep_program(args, dir.path());
+        SweepRun r = run_sweep_program(with_outputs(c.args), dir.path());
         EXPECT_EQ(r.run.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.run.out, "");
+        EXPECT_EQ(read_file(dir.file("rows.csv")), earlier);
+        EXPECT_EQ(read_file(dir.file("summary.csv")), earlier);
+        EXPECT_EQ(entries(dir.path()), files);
     }
 }
 

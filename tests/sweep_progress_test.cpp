@@ -53,7 +53,8 @@ TEST(SweepProgress, OneLineRedrawnOnATerminalOnly)
     // One line: redrawn with carriage returns, ended once.
     EXPECT_EQ(shown.find('\n'), shown.size() - 1) << shown;
     std::string rows = read_file(dir.file("rows.csv"));
-    EXPECT_EQ(rows.find("tables"), std::string::npos);
+    // No progress line in the rows (whose header names sweep_tables).
+    EXPECT_EQ(rows.find(" tables, "), std::string::npos);
 
     args.push_back("--quiet");
     EXPECT_EQ(run_on_terminal(args, dir.file("quiet.csv"), status), "");

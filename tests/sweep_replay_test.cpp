@@ -3,8 +3,8 @@
 // of repetitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "sweep_support.h"
@@ -17,6 +17,32 @@ struct Replay {
     std::map<int, std::string> sequenced;      // repetition -> letters shown (at most the chain's length)
 };
 
+// The lines of `out` that start with `label`, as the text after it up to the
+// line's end.
+std::vector<std::string> lines_after(const std::string &out, const std::string &label)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos)
+            end = out.size();
+        if (out.compare(at, label.size(), label) == 0)
+            found.push_back(out.substr(at + label.size(), end - at - label.size()));
+        at = end + 1;
+    }
+    return found;
+}
+
+// "[k]: text" -> k and text; the text loses `suffix`, which must end it.
+void add_numbered(const std::string &line, const std::string &suffix, std::map<int, std::string> &into)
+{
+    std::size_t close = line.find("]: ");
+    ASSERT_TRUE(line[0] == '[' && close != std::string::npos) << line;
+    ASSERT_GE(line.size(), close + 3 + suffix.size()) << line;
+    ASSERT_EQ(line.compare(line.size() - suffix.size(), suffix.size(), suffix), 0) << line;
+    into[std::stoi(line.substr(1, close - 1))] = line.substr(close + 3, line.size() - close - 3 - suffix.size());
+}
+
 Replay replay(const std::string &dir, const std::string &chain_file, const std::string &seed_time,
               const std::string &percent, int repetitions)
 {
@@ -24,26 +50,27 @@ Replay replay(const std::string &dir, const std::string &chain_file, const std::
     ProgramRun run = run_program({HYBRIDEX_AT, seed_time}, answers, dir);
     EXPECT_EQ(run.status, 0) << run.out;
     Replay r;
-    std::smatch m;
-    if (std::regex_search(run.out, m, std::regex("Number of errors: (\\d+)\n")))
-        r.error_count = std::stoi(m[1]);
-    std::regex compat("Compatibility\\[(\\d+)\\]: ([0-9.]+)%\n"), seq("Sequenced DNA\\[(\\d+)\\]: ([ACGT]*)\n");
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), compat); it != std::sregex_iterator(); ++it)
-        r.compatibility[std::stoi((*it)[1])] = (*it)[2];
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), seq); it != std::sregex_iterator(); ++it)
-        r.sequenced[std::stoi((*it)[1])] = (*it)[2];
+    std::vector<std::string> errors = lines_after(run.out, "Number of errors: ");
+    if (!errors.empty())
+        r.error_count = std::stoi(errors[0]);
+    for (const std::string &line : lines_after(run.out, "Compatibility"))
+        add_numbered(line, "%", r.compatibility);
+    for (const std::string &line : lines_after(run.out, "Sequenced DNA"))
+        add_numbered(line, "", r.sequenced);
     return r;
 }
 
 // Compares each row with the replay of its table; `chain_file_of` gives the
 // chain file hybridex reads for a row's chain.
-void expect_rows_replay(const std::string &csv, const std::string &dir,
-                        const std::map<std::string, std::string> &chain_file_of,
-                        const std::map<std::string, std::string> &letters_of, int repetitions)
+// Returns the number of rows whose walks ran past the chain's length.
+int expect_rows_replay(const std::string &csv, const std::string &dir,
+                       const std::map<std::string, std::string> &chain_file_of,
+                       const std::map<std::string, std::string> &letters_of, int repetitions)
 {
+    int overshooting = 0;
     std::map<std::string, Replay> replays;  // by seed_time
     std::vector<std::map<std::string, std::string>> rows = csv_rows(csv);
-    ASSERT_FALSE(rows.empty());
+    EXPECT_FALSE(rows.empty());
     for (auto &row : rows) {
         const std::string &time = row["seed_time"];
         if (!replays.count(time))
@@ -58,12 +85,19 @@ void expect_rows_replay(const std::string &csv, const std::string &dir,
         const std::string &chain = letters_of.at(row["chain"]);
         int length = std::stoi(row["sequenced_length"]);
         EXPECT_EQ(r.sequenced[k].size(), std::min<std::size_t>(length, chain.size()));
-        bool exact = r.sequenced[k] == chain && length == static_cast<int>(chain.size());
-        EXPECT_EQ(row["exact"], exact ? "1" : "0");
-        EXPECT_EQ(row["edit_distance"] == "0", exact);
+        // The measures are those of the printed chain, however far the walks ran.
+        const std::string &printed = r.sequenced[k];
+        EXPECT_EQ(row["exact"], printed == chain ? "1" : "0");
+        int distance = levenshtein(printed, chain);
+        EXPECT_EQ(row["edit_distance"], std::to_string(distance));
+        double identity = 1.0 - static_cast<double>(distance) / std::max(printed.size(), chain.size());
+        EXPECT_NEAR(std::stod(row["identity"]), identity, 1e-6);
+        EXPECT_LE(std::stoi(row["longest_agreeing_run"]), static_cast<int>(printed.size()));
+        overshooting += length > static_cast<int>(chain.size()) ? 1 : 0;
     }
     // Every table had a seed time of its own.
     EXPECT_EQ(replays.size() * repetitions, rows.size());
+    return overshooting;
 }
 
 std::string letters_of_chain_file(const std::string &path)
@@ -105,6 +139,29 @@ TEST(SweepReplay, RandomChainsReplayFromTheirSavedChainFiles)
     EXPECT_EQ(letters["random_150_2"].size(), 150u);
     EXPECT_EQ(letters["random_400_1"].size(), 400u);
     expect_rows_replay(s.run.out, dir.path(), files, letters, 12);
+}
+
+// A short tandem repeat lets the walks run on past the chain's end: the
+// first repetition's walk reaches 68 letters of a 67-letter chain whose
+// first 67 are the chain, the others further with letters gained inside.
+// Rows measure the 67 letters hybridex prints.
+TEST(SweepReplay, WalksPastTheChainAreMeasuredAsPrinted)
+{
+    ScratchDir dir;
+    const std::string chain = "ATTCCGAGAATGTCCACCATGCAAATATATATACAAACTAGCTCATAGTCGAAAACAAAGGAACAAA";
+    write_file(dir.file("repeat.txt"), "Generated DNA chain: \n" + chain + "\n");
+    SweepRun s = run_sweep_program({"--chain", "repeat.txt", "--errors", "0", "--tables", "1", "--repetitions", "4",
+                                    "--seed", "7", "--quiet"},
+                                   dir.path());
+    ASSERT_EQ(s.run.status, 0) << s.err;
+    std::vector<std::map<std::string, std::string>> rows = csv_rows(s.run.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["sequenced_length"], "68");
+    EXPECT_EQ(rows[0]["exact"], "1");
+    EXPECT_EQ(rows[0]["identity"], "1.000000");
+    EXPECT_EQ(rows[0]["longest_agreeing_run"], "67");
+    EXPECT_EQ(expect_rows_replay(s.run.out, dir.path(), {{"repeat", dir.file("repeat.txt")}}, {{"repeat", chain}}, 4),
+              4);
 }
 
 }  // namespace

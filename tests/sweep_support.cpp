@@ -1,8 +1,21 @@
 // Helpers of the hybridex-sweep tests.
 #include "sweep_support.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 SweepRun run_sweep_program(const std::vector<std::string> &args, const std::string &dir,
                            const std::vector<std::string> &env, long file_size_limit)
+{
+    RunSetup setup;
+    setup.limit_seconds = 240;
+    setup.file_size_limit = file_size_limit;
+    return run_sweep_program_with(args, dir, setup, env);
+}
+
+SweepRun run_sweep_program_with(const std::vector<std::string> &args, const std::string &dir, const RunSetup &setup,
+                                const std::vector<std::string> &env)
 {
     // The shell only points standard error at a file; the program's own
     // arguments reach it unparsed through "$@".
@@ -11,7 +24,7 @@ SweepRun run_sweep_program(const std::vector<std::string> &args, const std::stri
     argv.push_back(SWEEP);
     argv.insert(argv.end(), args.begin(), args.end());
     SweepRun r;
-    r.run = run_program(argv, "", dir, 240, file_size_limit);
+    r.run = run_program_with(argv, "", dir, setup);
     r.err = read_file(dir + "/.stderr");
     std::remove((dir + "/.stderr").c_str());
     return r;
@@ -63,4 +76,34 @@ std::vector<std::map<std::string, std::string>> csv_rows(const std::string &text
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int levenshtein(const std::string &a, const std::string &b)
+{
+    std::vector<int> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            int above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
