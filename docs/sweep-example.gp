@@ -1,20 +1,14 @@
-# Rebuilt chains against the chains read: mean identity (solid) and mean
-# positional compatibility (dashed) against the percentage of positive
-# errors, one colour per chain length, with 95 % confidence bands of the
-# mean; dotted lines are random chains against random chains.
+# Rebuilt chains against the chains read: mean identity and mean
+# positional compatibility against the percentage of positive errors,
+# a panel for each measure and chain length, with 95 % confidence
+# bands of the mean; a colour for each library and percentage of
+# negative errors, a line style for each method, and the dotted grey
+# line of random chains against random chains.
 # Written by hybridex-sweep. Restyle it and draw it again with:
 #   gnuplot sweep-example.gp > sweep-example.svg
-set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'
+set terminal svg size 960,717 dynamic noenhanced font 'Sans,12' background rgb 'white'
 set datafile commentschars '#'
-set title 'Rebuilding chains by overlap walks'
-set xlabel 'positive errors (% of the chain length)'
-set ylabel 'agreement with the chain read (%)'
-set xrange [0:90]
-set yrange [0:100]
-set grid
-set key below
-set style fill transparent solid 0.15 noborder
-$length_100 << EOD
+$series_1 << EOD
 0 97.9012 97.7433 98.0591 77.1900 75.4576 78.9224
 10 98.0004 97.8512 98.1496 76.7720 74.9936 78.5504
 20 97.5629 97.0909 98.0350 75.9380 74.1582 77.7178
@@ -26,7 +20,7 @@ $length_100 << EOD
 80 96.1124 95.4163 96.8085 73.2220 71.2875 75.1565
 90 97.4579 97.2536 97.6621 72.7460 70.9052 74.5868
 EOD
-$length_300 << EOD
+$series_2 << EOD
 0 70.6224 67.0406 74.2042 56.7780 54.6531 58.9029
 10 68.4574 64.8185 72.0962 56.4720 54.2925 58.6515
 20 71.1902 67.7345 74.6458 57.4800 55.3861 59.5739
@@ -38,7 +32,7 @@ $length_300 << EOD
 80 63.2378 59.8912 66.5845 49.1573 46.8602 51.4545
 90 63.0159 59.8344 66.1975 46.0227 43.7806 48.2647
 EOD
-$length_1000 << EOD
+$series_3 << EOD
 0 34.4997 32.1671 36.8322 40.5272 38.7802 42.2742
 10 31.0777 29.2006 32.9548 32.3820 30.8255 33.9385
 20 35.8178 33.7379 37.8976 31.8766 30.2492 33.5040
@@ -50,22 +44,79 @@ $length_1000 << EOD
 80 27.2825 25.7159 28.8491 16.4104 15.0307 17.7901
 90 23.6036 22.4225 24.7848 13.2856 12.2537 14.3175
 EOD
+set multiplot title "Rebuilding chains by overlap walks\nmean agreement with the chain read (%), shaded: its 95 % confidence band"
+set xlabel 'positive errors (%)'
+set xrange [0:90]
+set yrange [-3:103]
+set ytics 0,20,100
+set grid lt 1 lw 1 lc rgb '#e8e8e8'
+unset key
+set style fill transparent solid 0.15 noborder
+set lmargin at screen 0.0521
+set rmargin at screen 0.3292
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 100 letters'
 plot \
-  $length_100 using 1:3:4 with filledcurves lc 1 notitle, \
-  $length_100 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 100 letters', \
-  $length_100 using 1:6:7 with filledcurves lc 1 notitle, \
-  $length_100 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 100 letters', \
-  45.3750 with lines dt 3 lc 1 title 'identity by chance, 100 letters', \
-  26.5000 with lines dt 3 lw 2 lc 1 title 'compatibility by chance, 100 letters', \
-  $length_300 using 1:3:4 with filledcurves lc 2 notitle, \
-  $length_300 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 300 letters', \
-  $length_300 using 1:6:7 with filledcurves lc 2 notitle, \
-  $length_300 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 300 letters', \
-  46.6250 with lines dt 3 lc 2 title 'identity by chance, 300 letters', \
-  23.8333 with lines dt 3 lw 2 lc 2 title 'compatibility by chance, 300 letters', \
-  $length_1000 using 1:3:4 with filledcurves lc 3 notitle, \
-  $length_1000 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 1000 letters', \
-  $length_1000 using 1:6:7 with filledcurves lc 3 notitle, \
-  $length_1000 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 1000 letters', \
-  47.3750 with lines dt 3 lc 3 title 'identity by chance, 1000 letters', \
-  24.8375 with lines dt 3 lw 2 lc 3 title 'compatibility by chance, 1000 letters'
+  45.3750 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_1 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.3760
+set rmargin at screen 0.6531
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 300 letters'
+plot \
+  46.6250 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_2 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.7000
+set rmargin at screen 0.9771
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 1000 letters'
+plot \
+  47.3750 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_3 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_3 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.0521
+set rmargin at screen 0.3292
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 100 letters'
+plot \
+  26.5000 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_1 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.3760
+set rmargin at screen 0.6531
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 300 letters'
+plot \
+  23.8333 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_2 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.7000
+set rmargin at screen 0.9771
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 1000 letters'
+plot \
+  24.8375 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_3 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_3 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle
+set lmargin at screen 0.0000
+set rmargin at screen 1.0000
+set tmargin at screen 0.0446
+set bmargin at screen 0.0139
+unset title
+unset xlabel
+unset border
+unset tics
+unset grid
+set key center center vertical maxrows 1 Left reverse samplen 3 width -4
+plot NaN notitle, \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#9400d3' title 'rebuilt chains', \
+  keyentry with lines dt 2 lw 2 lc rgb '#a0a0a0' title 'two random chains'
+unset multiplot
