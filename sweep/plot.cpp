@@ -161,7 +161,7 @@ constexpr Measure MEASURES[] = {{"identity", 2, 3, 4}, {"compatibility", 5, 6, 7
 constexpr int MEASURE_COUNT = sizeof MEASURES / sizeof MEASURES[0];
 
 // The page in pixels. Panels sit at most three a row, each at least 200
-// pixels wide; the shared legend below them, three entries a row.
+// pixels wide; the shared legend below them, in rows of KEY_ROW pixels.
 constexpr int WIDTH = 960, LEFT = 50, RIGHT = 20, COLUMN_GAP = 45, MAX_COLUMNS = 3;
 constexpr int TOP = 95, PANEL_HEIGHT = 210, ROW_GAP = 100, BELOW_PANELS = 60, KEY_ROW = 22, KEY_COLUMNS = 3;
 static_assert(WIDTH - LEFT - RIGHT - (MAX_COLUMNS - 1) * COLUMN_GAP >= MAX_COLUMNS * 200, "panels too narrow");
@@ -259,10 +259,11 @@ std::vector<std::string> key_entries(const Contents &c)
                               (c.methods.size() == 1 ? c.methods.front()->line_style : "") + design_colour(d, c) +
                               " title '" + design_label(d, c) + "'");
     if (methods)
-        for (const RebuildMethod *m : c.methods)
-            entries.push_back(std::string("linespoints lw 2") + m->line_style +
-                              (c.designs.size() == 1 ? design_colour(c.designs.front(), c) : " lc 'black'") + " title '" + m->name + "'");
-    if (!designs && !methods)
+        for (const RebuildMethod *m : c.methods) {
+            std::string colour = c.designs.size() == 1 ? design_colour(c.designs.front(), c) : " lc 'black'";
+            entries.push_back(std::string("linespoints lw 2") + m->line_style + colour + " title '" + m->name + "'");
+        }
+    if (!designs && !methods && !c.methods.empty())
         entries.push_back(std::string("linespoints lw 2") + c.methods.front()->line_style +
                           design_colour(c.designs.front(), c) + " title 'rebuilt chains'");
     entries.push_back(std::string(CHANCE_STYLE).substr(5) + " title 'two random chains'");

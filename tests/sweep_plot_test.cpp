@@ -123,7 +123,8 @@ TEST(SweepPlot, EachPanelDrawsItsLengthsSeriesOverItsChanceLevel)
             ++uses[block];
             EXPECT_EQ(script.block_length.at(block), length) << element;
             bool band = element.find("filledcurves") != std::string::npos;
-            const char *columns = identity ? (band ? "using 1:3:4 " : "using 1:2 ") : (band ? "using 1:6:7 " : "using 1:5 ");
+            const char *columns =
+                identity ? (band ? "using 1:3:4 " : "using 1:2 ") : (band ? "using 1:6:7 " : "using 1:5 ");
             EXPECT_NE(element.find(columns), std::string::npos) << element;
             EXPECT_TRUE(colour.emplace(block, colour_of(element)).first->second == colour_of(element)) << element;
             if (!band)
