@@ -1,21 +1,13 @@
-# Rebuilt chains against the chains read: mean identity (solid) and mean
-# positional compatibility (dashed) against the percentage of positive
-# errors, one colour per chain length (and library and percentage of
-# negative errors), with 95 % confidence bands of the mean; the path
-# through the graph, beside the walks, in dash-dots with triangles;
-# dotted lines are random chains against random chains.
+# Rebuilt chains against the chains read: mean identity and mean
+# positional compatibility against the percentage of positive errors,
+# a panel for each measure and chain length, with 95 % confidence
+# bands of the mean; a colour for each library and percentage of
+# negative errors, a line style for each method, and the dotted grey
+# line of random chains against random chains.
 # Written by hybridex-sweep. Restyle it and draw it again with:
 #   gnuplot sweep-libraries.gp > sweep-libraries.svg
-set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'
+set terminal svg size 960,429 dynamic noenhanced font 'Sans,12' background rgb 'white'
 set datafile commentschars '#'
-set title 'Rebuilding chains by overlap walks'
-set xlabel 'positive errors (% of the chain length)'
-set ylabel 'agreement with the chain read (%)'
-set xrange [0:40]
-set yrange [0:100]
-set grid
-set key below
-set style fill transparent solid 0.15 noborder
 $series_1 << EOD
 0 84.1212 82.4921 85.7503 53.8896 51.7226 56.0566
 10 79.7924 77.8993 81.6855 54.1088 51.8452 56.3724
@@ -58,30 +50,68 @@ $series_6 << EOD
 30 4.0120 3.8829 4.1411 0.9980 0.9510 1.0450
 40 3.6772 3.5723 3.7821 0.9584 0.8999 1.0169
 EOD
+set multiplot title "Rebuilding chains by overlap walks\nmean agreement with the chain read (%), shaded: its 95 % confidence band"
+set xlabel 'positive errors (%)'
+set xrange [0:40]
+set yrange [-3:103]
+set ytics 0,20,100
+set grid lt 1 lw 1 lc rgb '#e8e8e8'
+unset key
+set style fill transparent solid 0.15 noborder
+set lmargin at screen 0.0521
+set rmargin at screen 0.4917
+set tmargin at screen 0.7786
+set bmargin at screen 0.2890
+set title 'identity, 500 letters'
 plot \
-  $series_1 using 1:3:4 with filledcurves lc 1 notitle, \
-  $series_1 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 500 letters, isothermal, 0 % negative', \
-  $series_1 using 1:6:7 with filledcurves lc 1 notitle, \
-  $series_1 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 500 letters, isothermal, 0 % negative', \
-  47.1000 with lines dt 3 lc 1 title 'identity by chance, 500 letters', \
-  23.8250 with lines dt 3 lw 2 lc 1 title 'compatibility by chance, 500 letters', \
-  $series_2 using 1:3:4 with filledcurves lc 2 notitle, \
-  $series_2 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 500 letters, isothermal, 20 % negative', \
-  $series_2 using 1:6:7 with filledcurves lc 2 notitle, \
-  $series_2 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 500 letters, isothermal, 20 % negative', \
-  $series_3 using 1:3:4 with filledcurves lc 3 notitle, \
-  $series_3 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 500 letters, lmer:8, 0 % negative', \
-  $series_3 using 1:6:7 with filledcurves lc 3 notitle, \
-  $series_3 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 500 letters, lmer:8, 0 % negative', \
-  $series_4 using 1:3:4 with filledcurves lc 4 notitle, \
-  $series_4 using 1:2 with linespoints lw 2 pt 7 lc 4 title 'identity, 500 letters, lmer:8, 20 % negative', \
-  $series_4 using 1:6:7 with filledcurves lc 4 notitle, \
-  $series_4 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 4 title 'compatibility, 500 letters, lmer:8, 20 % negative', \
-  $series_5 using 1:3:4 with filledcurves lc 5 notitle, \
-  $series_5 using 1:2 with linespoints lw 2 pt 7 lc 5 title 'identity, 500 letters, lmer:10, 0 % negative', \
-  $series_5 using 1:6:7 with filledcurves lc 5 notitle, \
-  $series_5 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 5 title 'compatibility, 500 letters, lmer:10, 0 % negative', \
-  $series_6 using 1:3:4 with filledcurves lc 6 notitle, \
-  $series_6 using 1:2 with linespoints lw 2 pt 7 lc 6 title 'identity, 500 letters, lmer:10, 20 % negative', \
-  $series_6 using 1:6:7 with filledcurves lc 6 notitle, \
-  $series_6 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 6 title 'compatibility, 500 letters, lmer:10, 20 % negative'
+  47.1000 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:3:4 with filledcurves lc rgb '#009e73' notitle, \
+  $series_3 using 1:3:4 with filledcurves lc rgb '#56b4e9' notitle, \
+  $series_4 using 1:3:4 with filledcurves lc rgb '#e69f00' notitle, \
+  $series_5 using 1:3:4 with filledcurves lc rgb '#0072b2' notitle, \
+  $series_6 using 1:3:4 with filledcurves lc rgb '#e51e10' notitle, \
+  $series_1 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_2 using 1:2 with linespoints lw 2 pt 7 lc rgb '#009e73' notitle, \
+  $series_3 using 1:2 with linespoints lw 2 pt 7 lc rgb '#56b4e9' notitle, \
+  $series_4 using 1:2 with linespoints lw 2 pt 7 lc rgb '#e69f00' notitle, \
+  $series_5 using 1:2 with linespoints lw 2 pt 7 lc rgb '#0072b2' notitle, \
+  $series_6 using 1:2 with linespoints lw 2 pt 7 lc rgb '#e51e10' notitle
+set lmargin at screen 0.5385
+set rmargin at screen 0.9781
+set tmargin at screen 0.7786
+set bmargin at screen 0.2890
+set title 'compatibility, 500 letters'
+plot \
+  23.8250 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:6:7 with filledcurves lc rgb '#009e73' notitle, \
+  $series_3 using 1:6:7 with filledcurves lc rgb '#56b4e9' notitle, \
+  $series_4 using 1:6:7 with filledcurves lc rgb '#e69f00' notitle, \
+  $series_5 using 1:6:7 with filledcurves lc rgb '#0072b2' notitle, \
+  $series_6 using 1:6:7 with filledcurves lc rgb '#e51e10' notitle, \
+  $series_1 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_2 using 1:5 with linespoints lw 2 pt 7 lc rgb '#009e73' notitle, \
+  $series_3 using 1:5 with linespoints lw 2 pt 7 lc rgb '#56b4e9' notitle, \
+  $series_4 using 1:5 with linespoints lw 2 pt 7 lc rgb '#e69f00' notitle, \
+  $series_5 using 1:5 with linespoints lw 2 pt 7 lc rgb '#0072b2' notitle, \
+  $series_6 using 1:5 with linespoints lw 2 pt 7 lc rgb '#e51e10' notitle
+set lmargin at screen 0.0000
+set rmargin at screen 1.0000
+set tmargin at screen 0.1259
+set bmargin at screen 0.0233
+unset title
+unset xlabel
+unset border
+unset tics
+unset grid
+set key center center vertical maxrows 2 Left reverse samplen 3 width -4
+plot NaN notitle, \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#9400d3' title 'isothermal, 0 % negative', \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#009e73' title 'isothermal, 20 % negative', \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#56b4e9' title 'lmer:8, 0 % negative', \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#e69f00' title 'lmer:8, 20 % negative', \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#0072b2' title 'lmer:10, 0 % negative', \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#e51e10' title 'lmer:10, 20 % negative', \
+  keyentry with lines dt 2 lw 2 lc rgb '#a0a0a0' title 'two random chains'
+unset multiplot

@@ -1,21 +1,13 @@
-# Rebuilt chains against the chains read: mean identity (solid) and mean
-# positional compatibility (dashed) against the percentage of positive
-# errors, one colour per chain length (and library and percentage of
-# negative errors), with 95 % confidence bands of the mean; the path
-# through the graph, beside the walks, in dash-dots with triangles;
-# dotted lines are random chains against random chains.
+# Rebuilt chains against the chains read: mean identity and mean
+# positional compatibility against the percentage of positive errors,
+# a panel for each measure and chain length, with 95 % confidence
+# bands of the mean; a colour for each library and percentage of
+# negative errors, a line style for each method, and the dotted grey
+# line of random chains against random chains.
 # Written by hybridex-sweep. Restyle it and draw it again with:
 #   gnuplot sweep-methods.gp > sweep-methods.svg
-set terminal svg size 960,760 dynamic noenhanced font 'Sans,12' background rgb 'white'
+set terminal svg size 960,717 dynamic noenhanced font 'Sans,12' background rgb 'white'
 set datafile commentschars '#'
-set title 'Rebuilding chains by overlap walks and by paths through the graph of the table'
-set xlabel 'positive errors (% of the chain length)'
-set ylabel 'agreement with the chain read (%)'
-set xrange [0:90]
-set yrange [0:100]
-set grid
-set key below
-set style fill transparent solid 0.15 noborder
 $series_1 << EOD
 0 92.9975 91.9804 94.0146 69.1100 67.0518 71.1682
 10 92.4488 91.3386 93.5589 68.4813 66.1127 70.8498
@@ -58,34 +50,92 @@ $series_6 << EOD
 50 53.2325 52.3469 54.1181 26.4055 25.6806 27.1304
 90 52.5375 51.5386 53.5364 26.2820 25.5520 27.0120
 EOD
+set multiplot title "Rebuilding chains by overlap walks and by paths through the graph of the table\nmean agreement with the chain read (%), shaded: its 95 % confidence band"
+set xlabel 'positive errors (%)'
+set xrange [0:90]
+set yrange [-3:103]
+set ytics 0,20,100
+set grid lt 1 lw 1 lc rgb '#e8e8e8'
+unset key
+set style fill transparent solid 0.15 noborder
+set lmargin at screen 0.0521
+set rmargin at screen 0.3292
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 200 letters'
 plot \
-  $series_1 using 1:3:4 with filledcurves lc 1 notitle, \
-  $series_1 using 1:2 with linespoints lw 2 pt 7 lc 1 title 'identity, 200 letters, walk', \
-  $series_1 using 1:6:7 with filledcurves lc 1 notitle, \
-  $series_1 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 1 title 'compatibility, 200 letters, walk', \
-  45.6250 with lines dt 3 lc 1 title 'identity by chance, 200 letters', \
-  24.2500 with lines dt 3 lw 2 lc 1 title 'compatibility by chance, 200 letters', \
-  $series_2 using 1:3:4 with filledcurves lc 1 notitle, \
-  $series_2 using 1:2 with linespoints lw 2 pt 9 dt 4 lc 1 title 'identity, 200 letters, graph', \
-  $series_2 using 1:6:7 with filledcurves lc 1 notitle, \
-  $series_2 using 1:5 with linespoints lw 2 pt 11 dt 5 lc 1 title 'compatibility, 200 letters, graph', \
-  $series_3 using 1:3:4 with filledcurves lc 2 notitle, \
-  $series_3 using 1:2 with linespoints lw 2 pt 7 lc 2 title 'identity, 1000 letters, walk', \
-  $series_3 using 1:6:7 with filledcurves lc 2 notitle, \
-  $series_3 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 2 title 'compatibility, 1000 letters, walk', \
-  47.6250 with lines dt 3 lc 2 title 'identity by chance, 1000 letters', \
-  23.7375 with lines dt 3 lw 2 lc 2 title 'compatibility by chance, 1000 letters', \
-  $series_4 using 1:3:4 with filledcurves lc 2 notitle, \
-  $series_4 using 1:2 with linespoints lw 2 pt 9 dt 4 lc 2 title 'identity, 1000 letters, graph', \
-  $series_4 using 1:6:7 with filledcurves lc 2 notitle, \
-  $series_4 using 1:5 with linespoints lw 2 pt 11 dt 5 lc 2 title 'compatibility, 1000 letters, graph', \
-  $series_5 using 1:3:4 with filledcurves lc 3 notitle, \
-  $series_5 using 1:2 with linespoints lw 2 pt 7 lc 3 title 'identity, 5000 letters, walk', \
-  $series_5 using 1:6:7 with filledcurves lc 3 notitle, \
-  $series_5 using 1:5 with linespoints lw 2 pt 5 dt 2 lc 3 title 'compatibility, 5000 letters, walk', \
-  48.2850 with lines dt 3 lc 3 title 'identity by chance, 5000 letters', \
-  25.0275 with lines dt 3 lw 2 lc 3 title 'compatibility by chance, 5000 letters', \
-  $series_6 using 1:3:4 with filledcurves lc 3 notitle, \
-  $series_6 using 1:2 with linespoints lw 2 pt 9 dt 4 lc 3 title 'identity, 5000 letters, graph', \
-  $series_6 using 1:6:7 with filledcurves lc 3 notitle, \
-  $series_6 using 1:5 with linespoints lw 2 pt 11 dt 5 lc 3 title 'compatibility, 5000 letters, graph'
+  45.6250 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_1 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_2 using 1:2 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.3760
+set rmargin at screen 0.6531
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 1000 letters'
+plot \
+  47.6250 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_3 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_4 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_3 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_4 using 1:2 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.7000
+set rmargin at screen 0.9771
+set tmargin at screen 0.8675
+set bmargin at screen 0.5746
+set title 'identity, 5000 letters'
+plot \
+  48.2850 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_5 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_6 using 1:3:4 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_5 using 1:2 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_6 using 1:2 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.0521
+set rmargin at screen 0.3292
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 200 letters'
+plot \
+  24.2500 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_1 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_2 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_1 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_2 using 1:5 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.3760
+set rmargin at screen 0.6531
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 1000 letters'
+plot \
+  23.7375 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_3 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_4 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_3 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_4 using 1:5 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.7000
+set rmargin at screen 0.9771
+set tmargin at screen 0.4351
+set bmargin at screen 0.1423
+set title 'compatibility, 5000 letters'
+plot \
+  25.0275 with lines dt 2 lw 2 lc rgb '#a0a0a0' notitle, \
+  $series_5 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_6 using 1:6:7 with filledcurves lc rgb '#9400d3' notitle, \
+  $series_5 using 1:5 with linespoints lw 2 pt 7 lc rgb '#9400d3' notitle, \
+  $series_6 using 1:5 with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' notitle
+set lmargin at screen 0.0000
+set rmargin at screen 1.0000
+set tmargin at screen 0.0446
+set bmargin at screen 0.0139
+unset title
+unset xlabel
+unset border
+unset tics
+unset grid
+set key center center vertical maxrows 1 Left reverse samplen 3 width -4
+plot NaN notitle, \
+  keyentry with linespoints lw 2 pt 7 lc rgb '#9400d3' title 'walk', \
+  keyentry with linespoints lw 2 pt 9 dt 4 lc rgb '#9400d3' title 'graph', \
+  keyentry with lines dt 2 lw 2 lc rgb '#a0a0a0' title 'two random chains'
+unset multiplot

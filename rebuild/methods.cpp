@@ -18,10 +18,10 @@ bool isothermal_30_32(const RebuildLibrary &library)
 
 constexpr RebuildMethod METHODS[] = {
     {"walk", "hybridex's overlap walks", true, true, false, any_library, "every library", "overlap walks", " pt 7",
-     " pt 5 dt 2", rebuild_by_walks},
+     rebuild_by_walks},
     {"graph", "a path through the graph of the table's oligonucleotides, of the chain's length", false, false, true,
      isothermal_30_32, "the isothermal libraries of 30 and 32 C only", "paths through the graph of the table",
-     " pt 9 dt 4", " pt 11 dt 5", rebuild_by_graph},
+     " pt 9 dt 4", rebuild_by_graph},
 };
 
 // hybridex's own comes first: the sweep's default, and the one its plots

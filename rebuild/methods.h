@@ -63,10 +63,10 @@ struct RebuildMethod {
     bool (*accepts)(const RebuildLibrary &library);
     const char *accepted;  // which libraries, in words, for --help and refusals
     // The plot: the title's "Rebuilding chains by ...", and the gnuplot
-    // point and dash styles of its identity and compatibility lines.
+    // point and dash style of its lines, the same in every panel so that
+    // one legend names it.
     const char *plot_phrase;
-    const char *identity_style;
-    const char *compatibility_style;
+    const char *line_style;
     RebuildFunction rebuild;
 };
 

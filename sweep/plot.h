@@ -19,9 +19,11 @@ struct ChanceLevel {
 // `lengths` from the project's generator seeded with `seed`.
 std::vector<ChanceLevel> chance_levels(unsigned seed, const std::vector<int> &lengths, int pairs);
 
-// The script: identity and compatibility against the error percentage, one
-// line per chain length, library and percentage of negative errors with its
-// 95 % confidence band, and the chance levels as dotted lines. It draws to standard output, so it names no file.
+// The script: a panel of identity and one of compatibility against the
+// error percentage for each chain length, a line with its 95 % confidence
+// band for each library, percentage of negative errors (the colours) and
+// method (the line styles), the chance level a faint line in each panel,
+// and one legend below. It draws to standard output, so it names no file.
 std::string plot_script(const std::vector<GroupSummary> &groups, const std::vector<ChanceLevel> &chance,
                         const std::string &svg_name);
 

@@ -257,7 +257,10 @@ TEST(SweepExperiments, SpectrumFilesOnePerTable)
     EXPECT_NE(bad.err.find("cannot make the folder plain"), std::string::npos) << bad.err;
 }
 
-TEST(SweepExperiments, PlotHasALinePerLibraryAndNegativePercentage)
+// Each text of gnuplot's SVG once: a panel title for each length and
+// measure, a legend entry (a colour) for each library and percentage of
+// negative errors, and one for the chance levels drawn in every panel.
+TEST(SweepExperiments, PlotHasAColourPerLibraryAndNegativePercentage)
 {
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gnuplot is not installed";
@@ -267,18 +270,19 @@ TEST(SweepExperiments, PlotHasALinePerLibraryAndNegativePercentage)
                                    dir.path());
     ASSERT_EQ(r.run.status, 0) << r.err;
     std::string svg = read_file(dir.file("plot.svg"));
+    std::vector<std::string> texts = {"two random chains"};
     for (const char *length : {"61", "200"})
-        for (const char *library : {"isothermal", "lmer:8", "lmer:10"})
-            for (const char *negative : {"0", "20"}) {
-                std::string title = std::string("<text>identity, ") + length + " letters, " + library + ", " +
-                                    negative + " % negative</text>";
-                std::size_t first = svg.find(title);
-                EXPECT_NE(first, std::string::npos) << title;
-                EXPECT_EQ(svg.find(title, first + 1), std::string::npos) << title;
-            }
-    // The chance levels are a length's, drawn once for each.
-    std::string chance = "<text>identity by chance, 61 letters</text>";
-    EXPECT_EQ(svg.find(chance, svg.find(chance) + 1), std::string::npos);
+        for (const char *measure : {"identity", "compatibility"})
+            texts.push_back(std::string(measure) + ", " + length + " letters");
+    for (const char *library : {"isothermal", "lmer:8", "lmer:10"})
+        for (const char *negative : {"0", "20"})
+            texts.push_back(std::string(library) + ", " + negative + " % negative");
+    for (const std::string &text : texts) {
+        std::string tag = "<text>" + text + "</text>";
+        std::size_t first = svg.find(tag);
+        EXPECT_NE(first, std::string::npos) << tag;
+        EXPECT_EQ(svg.find(tag, first + 1), std::string::npos) << tag;
+    }
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(SweepMethod, SummaryHasACellPerMethodWithItsOwnCount)
     }
 }
 
-TEST(SweepMethod, PlotHasALinePerChainLengthAndMethod)
+// A panel for each length and measure, a legend entry (a line style) for
+// each method; a sweep of the walks alone names no method.
+TEST(SweepMethod, PlotHasAPanelPerChainLengthAndALineStylePerMethod)
 {
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gnuplot is not installed";
@@ -115,22 +117,23 @@ TEST(SweepMethod, PlotHasALinePerChainLengthAndMethod)
                                    dir.path());
     ASSERT_EQ(r.run.status, 0) << r.err;
     std::string svg = read_file(dir.file("plot.svg"));
+    std::vector<std::string> texts = {"walk", "graph", "two random chains"};
     for (const char *length : {"61", "200"})
         for (const char *measure : {"identity", "compatibility"})
-            for (const char *method : {"walk", "graph"}) {
-                std::string title = std::string("<text>") + measure + ", " + length + " letters, " + method + "</text>";
-                std::size_t first = svg.find(title);
-                EXPECT_NE(first, std::string::npos) << title;
-                EXPECT_EQ(svg.find(title, first + 1), std::string::npos) << title;
-            }
+            texts.push_back(std::string(measure) + ", " + length + " letters");
+    for (const std::string &text : texts) {
+        std::string tag = "<text>" + text + "</text>";
+        std::size_t first = svg.find(tag);
+        EXPECT_NE(first, std::string::npos) << tag;
+        EXPECT_EQ(svg.find(tag, first + 1), std::string::npos) << tag;
+    }
     EXPECT_NE(svg.find("by overlap walks and by paths through the graph"), std::string::npos);
-    // The chance levels are a length's, drawn once for both methods.
-    std::string chance = "<text>identity by chance, 61 letters</text>";
-    EXPECT_EQ(svg.find(chance, svg.find(chance) + 1), std::string::npos);
-    // A sweep of the walks alone names no method.
     SweepRun walk = run_sweep_program(sweep({"--plot", "walk.svg", "--out", "rows.csv"}), dir.path());
     ASSERT_EQ(walk.run.status, 0) << walk.err;
-    EXPECT_NE(read_file(dir.file("walk.svg")).find("<text>identity, 61 letters</text>"), std::string::npos);
+    std::string walk_svg = read_file(dir.file("walk.svg"));
+    EXPECT_NE(walk_svg.find("<text>identity, 61 letters</text>"), std::string::npos);
+    EXPECT_EQ(walk_svg.find("<text>walk</text>"), std::string::npos);
+    EXPECT_NE(walk_svg.find("<text>rebuilt chains</text>"), std::string::npos);
 }
 
 // Every method of the table, whatever it holds: listed by --help, run by
@@ -177,7 +180,7 @@ TEST(SweepMethod, AllRunsEveryMethodOfTheTable)
             }
         EXPECT_EQ(method_cells, 2 * 3);
         if (methods > 1 || !m->hybridex_own) {
-            EXPECT_NE(svg.find(std::string("<text>identity, 61 letters, ") + m->name + "</text>"), std::string::npos);
+            EXPECT_NE(svg.find(std::string("<text>") + m->name + "</text>"), std::string::npos);
         }
         EXPECT_NE(svg.find(m->plot_phrase), std::string::npos);
     }

@@ -299,7 +299,7 @@ bool python_present()
     return std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0;
 }
 
-TEST(SweepProgram, PlotDrawnByGnuplotHasOneSeriesPerChainLength)
+TEST(SweepProgram, PlotDrawnByGnuplotHasAPanelPerChainLengthAndMeasure)
 {
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gnuplot is not installed";
@@ -311,7 +311,7 @@ TEST(SweepProgram, PlotDrawnByGnuplotHasOneSeriesPerChainLength)
     EXPECT_NE(script.find("gnuplot plot.gp > plot.svg"), std::string::npos);
     for (const char *length : {"61", "200", "300"})
         for (const char *measure : {"identity", "compatibility"}) {
-            // Each series of gnuplot's SVG is a group whose key entry is its title.
+            // Each panel's title, once.
             std::string title = std::string("<text>") + measure + ", " + length + " letters</text>";
             std::size_t first = svg.find(title);
             EXPECT_NE(first, std::string::npos) << title;
