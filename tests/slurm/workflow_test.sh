@@ -29,6 +29,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+# Every wait below is bounded, so a signal soon ends the test, cluster and all.
 trap 'exit 1' INT TERM
 started=$(date +%s)
 cluster_start "$work/cluster"
@@ -108,12 +109,13 @@ same_results killed
 echo "== the Snakefile through Slurm, and on one machine"
 new_copy snakemake-slurm
 (cd "$work/snakemake-slurm" &&
-  snakemake --jobs "$shards" --latency-wait 10 --quiet \
-    --cluster "sbatch --cpus-per-task={threads} --requeue --output=results/logs/slurm-%j.log" >"$work/snakemake-slurm.log" 2>&1) ||
+  timeout 600 snakemake --jobs "$shards" --latency-wait 10 --quiet --cluster-status slurm/status \
+    --cluster "sbatch --parsable --cpus-per-task={threads} --requeue --output=.snakemake/slurm-%j.log" \
+    >"$work/snakemake-slurm.log" 2>&1) ||
   { tail -30 "$work/snakemake-slurm.log"; fail "snakemake through slurm"; }
 same_results snakemake-slurm
 new_copy snakemake-local
-(cd "$work/snakemake-local" && snakemake --cores 4 --quiet >"$work/snakemake-local.log" 2>&1) ||
+(cd "$work/snakemake-local" && timeout 600 snakemake --cores 4 --quiet >"$work/snakemake-local.log" 2>&1) ||
   { tail -30 "$work/snakemake-local.log"; fail "snakemake on one machine"; }
 same_results snakemake-local
 
