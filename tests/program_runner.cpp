@@ -308,7 +308,10 @@ ProgramRun run_program_with(const std::vector<std::string> &argv, const std::str
         if (!signalled) {
             auto left = std::chrono::milliseconds(setup.terminate_after_ms) -
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            if (left.count() <= 0) {
+            if (left.count() <= 0 && !setup.terminate_once_exists.empty() &&
+                access(setup.terminate_once_exists.c_str(), F_OK) != 0) {
+                wait_ms = 10;
+            } else if (left.count() <= 0) {
                 kill(pid, setup.terminate_signal);
                 signalled = true;
             } else {

@@ -46,6 +46,9 @@ struct RunSetup {
     bool close_errors = false;      // standard error closed
     int terminate_after_ms = -1;    // when 0 or more, SIGTERM is sent this many milliseconds after the start
     int terminate_signal = SIGTERM; // or this signal instead (SIGKILL: a run that cannot clean up)
+    // When set, the signal waits past terminate_after_ms until this file
+    // exists, so that it meets the run at a known point whatever the load.
+    std::string terminate_once_exists;
 };
 
 ProgramRun run_program_with(const std::vector<std::string> &argv, const std::string &input, const std::string &dir,

@@ -4,8 +4,6 @@
 // leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <csignal>
 
@@ -32,25 +30,16 @@ std::vector<std::string> sweep_args(std::vector<std::string> more)
     return args;
 }
 
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-SweepRun killed_after(const std::vector<std::string> &args, const std::string &dir, int ms, int signal_number)
+// The signal after `ms` milliseconds, and not before `once_exists` (when
+// given) is there.
+SweepRun killed_after(const std::vector<std::string> &args, const std::string &dir, int ms, int signal_number,
+                      const std::string &once_exists = "")
 {
     RunSetup setup;
     setup.limit_seconds = 60;
     setup.terminate_after_ms = ms;
     setup.terminate_signal = signal_number;
+    setup.terminate_once_exists = once_exists;
     return run_sweep_program_with(args, dir, setup);
 }
 
@@ -103,9 +92,10 @@ protected:
     {
         SweepRun whole = run_sweep_program(sweep_args({"--jobs", "4"}), reference.path());
         ASSERT_EQ(whole.run.status, 0) << whole.err;
-        // The record is written before the first table starts.
-        SweepRun stopped =
-            killed_after(sweep_args({"--jobs", "1", "--resume", "--checkpoint", "0"}), dir.path(), 60, SIGTERM);
+        // The record is written before the first table starts; the signal
+        // waits for it, however slowly a loaded machine starts the run.
+        SweepRun stopped = killed_after(sweep_args({"--jobs", "1", "--resume", "--checkpoint", "0"}), dir.path(), 60,
+                                        SIGTERM, dir.file("rows.csv.resume"));
         ASSERT_EQ(stopped.run.status, 128 + SIGTERM) << stopped.err;
         ASSERT_TRUE(file_exists(dir.file("rows.csv.resume")));
         partial = read_file(dir.file("rows.csv.partial"));
