@@ -519,6 +519,7 @@ TableJob SweepPlan::job(const TablePlace &place) const
     job.methods = methods;
     job.span_limit = spacing;
     job.spectrum_path = spectrum_path(place);
+    job.keep_reported = keep_reported;
     return job;
 }
 
@@ -608,6 +609,7 @@ int run_sweep(const SweepOptions &o)
     plan.temperatures = o.temperatures;
     plan.negatives = o.negatives;
     plan.spectrum_dir = o.spectrum;
+    plan.keep_reported = !o.rebuilt.empty();
     plan.tables = o.tables;
     plan.repetitions = o.repetitions;
     plan.methods = o.methods;

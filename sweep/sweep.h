@@ -40,6 +40,7 @@ struct SweepPlan {
     std::vector<int> errors;
     std::vector<int> negatives = {0};
     std::string spectrum_dir;  // FASTA truth per table; none when empty
+    bool keep_reported = false;  // each row's rebuilt letters kept for --rebuilt
     // Repeated oligos of each chain's library of each kind, at index
     // chain * libraries + library; they depend on neither table nor errors.
     std::vector<int> repeats;

@@ -197,7 +197,7 @@ Rebuilt rebuild_into(WorkArea &area, const RebuildMethod &method, std::time_t se
 // n letters (n the chain's length) and scores only those. The alignment
 // measures take the same letters, so a row measures what hybridex reports;
 // sequenced_length keeps how far the walks reached.
-RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int repetition)
+RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int repetition, bool keep_reported)
 {
     RepetitionResult r;
     r.method = method;
@@ -208,6 +208,8 @@ RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int 
     std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
     r.alignment = align_chains(r.reported, chain);
     r.exact = r.reported == chain;
+    if (!keep_reported)
+        std::string().swap(r.reported);
     return r;
 }
 
@@ -246,7 +248,7 @@ int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::str
                 result.sequenced = false;
             else if (rebuilt.seed_offset >= 0)
                 result.seed_span = std::max(result.seed_span, rebuilt.seed_offset);
-            RepetitionResult r = measure(area, method, k);
+            RepetitionResult r = measure(area, method, k, job.keep_reported);
             if (!r.alignment.aligned) {
                 error = "the alignment could not be made (out of memory)";
                 return -1;

@@ -16,7 +16,7 @@ struct RepetitionResult {
     const RebuildMethod *method = nullptr;  // an entry of the table of methods
     int repetition = 0;  // 1..R, as hybridex numbers them; 1 for a method run once a table
     int sequenced_length = 0;  // how far the walks reached, past the chain's length or not
-    std::string reported;      // its first chain_length letters, as hybridex prints them; what is measured
+    std::string reported;      // its first chain_length letters, as hybridex prints them; what is measured (kept with keep_reported)
     float compatibility = 0.0f;
     AlignmentMeasures alignment;
     bool exact = false;
@@ -43,6 +43,10 @@ struct TableJob {
     std::vector<const RebuildMethod *> methods = {hybridex_rebuild_method()};  // each rebuilds the same table, in this order
     long long span_limit = 0;   // bounds the search for the seeds the repetitions' retries used
     std::string spectrum_path;  // the FASTA truth of the joined table; none when empty
+    // The reported letters kept in each RepetitionResult (for --rebuilt);
+    // otherwise dropped once measured, since results wait in memory until
+    // every table before them is written.
+    bool keep_reported = false;
 };
 
 // Runs the table in `area` (any earlier table's contents are cleared first)
