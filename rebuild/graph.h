@@ -70,6 +70,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "oligo.h"
 
@@ -83,3 +84,13 @@ constexpr std::time_t GRAPH_SEED_OFFSET = 1013904223;
 // row with an empty mark first ends them early).
 // Returns the letters; an empty string when chain_length is 0 or less.
 std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
+
+// The same, with the pieces of it that the table fixes: the contigs, maximal
+// stretches of the path through which it had no choice its look ahead left
+// open, in path order. The path and each piece end a contig where they
+// stop; the filling letters are in none.
+struct GraphRebuild {
+    std::string chain;
+    std::vector<std::string> contigs;
+};
+GraphRebuild rebuild_graph_with_contigs(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
