@@ -259,6 +259,11 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--summary", o.summary, "CSV per chain length and percentage [default: none]")->type_name("FILE");
     app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
         ->type_name("FILE.svg");
+    app.add_option("--contigs", o.contigs,
+                   "FASTA of the contigs of every row whose method gives them (graph), in its order, each record "
+                   "named by its row and its place among the row's contigs; gzip when FILE ends in .gz "
+                   "[default: none]")
+        ->type_name("FILE");
     app.add_flag("--quiet", o.quiet, "No progress line on standard error");
 
     try {
@@ -306,7 +311,8 @@ int parse_options(int argc, char **argv, SweepOptions &o)
         return usage_error("no chains: give --chain FILE or --random N --length L1,L2,...");
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
         return usage_error("--plot " + o.plot + ": the name must end in .svg");
-    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp"};
+    std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp",
+                                        o.contigs};
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].empty() && outputs[i] == outputs[j] && outputs[i] != "-")

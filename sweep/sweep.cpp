@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "csv.h"
 #include "determined.h"
+#include "gzip_output.h"
 #include "library.h"
 #include "output_file.h"
 #include "platform.h"
@@ -36,6 +37,11 @@ struct Row {
     int chain_length() const { return static_cast<int>(plan.chains[place.chain].letters.size()); }
     const LibraryChoice &library() const { return plan.libraries[static_cast<std::size_t>(place.library)]; }
 };
+
+std::string contig_cell(const Row &r, std::string (*value)(const ContigMeasures &))
+{
+    return r.rep.contig_measures ? value(*r.rep.contig_measures) : "";
+}
 
 struct Column {
     const char *name;
@@ -78,6 +84,15 @@ const Column COLUMNS[] = {
     // The sweep's own seed, so that a row names the whole sweep it came from.
     {"sweep_seed", [](const Row &r) { return number(r.plan.seed); }},
     {"determined", [](const Row &r) { return r.plan.determined_verdict(r.place); }},
+    // Measured against the chain; empty for a method without contigs.
+    {"contigs", [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.contigs); }); }},
+    {"largest_contig",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.largest_contig); }); }},
+    {"ng50", [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.ng50); }); }},
+    {"contig_coverage",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return fixed(m.contig_coverage, 6); }); }},
+    {"wrong_contigs",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.wrong_contigs); }); }},
 };
 
 // What a worker hands back for one table.
@@ -304,15 +319,30 @@ void determine_chains(SweepPlan &plan, int threads, int first, int end)
         w.join();
 }
 
+// The contigs of a table's rows, each record named by its row.
+std::string table_contigs(const SweepPlan &plan, const TablePlace &place, const TableResult &result)
+{
+    std::string text;
+    for (const RepetitionResult &r : result.repetitions)
+        if (r.contig_measures)
+            text += contigs_fasta({plan.chains[place.chain].name, static_cast<long long>(place.seed_time), r.method->name,
+                                   r.repetition},
+                                  r.contigs);
+    return text;
+}
+
 int run_plan(const SweepOptions &o, const SweepPlan &plan)
 {
     // Every output is opened before any work, so one that cannot be
     // written is found at once.
     OutputFile rows, summary_file;
+    GzipOutput contigs;
     std::string error;
     if (!rows.open(o.out, error))
         return run_failure(error);
     if (!o.summary.empty() && !summary_file.open(o.summary, error))
+        return run_failure(error);
+    if (!o.contigs.empty() && !contigs.open(o.contigs, error))
         return run_failure(error);
 
     int tables = plan.end - plan.first;
@@ -329,6 +359,8 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     auto consume = [&](const TablePlace &place, const TableResult &result) {
         warn_about(plan, place, result, progress);
         rows.write(table_rows(plan, place, result));
+        if (!o.contigs.empty())
+            contigs.write(table_contigs(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         for (std::size_t m = 0; m < plan.methods.size(); ++m) {
             SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
@@ -350,9 +382,11 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
     std::vector<GroupSummary> groups = summary.groups();
     if (!o.summary.empty())
         summary_file.write(summary_csv(groups) + summary_notes(plan.notes));
-    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)))
+    if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)) ||
+        (!o.contigs.empty() && !contigs.finish(error)))
         return run_failure(error);
-    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)))
+    if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)) ||
+        (!o.contigs.empty() && !contigs.commit(error)))
         return run_failure(error);
     if (!o.plot.empty()) {
         std::vector<int> lengths;
