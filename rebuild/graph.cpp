@@ -291,6 +291,7 @@ struct Path {
         int row[2];
         bool spent = false;      // it did not fit only because a row it closes is used up
         bool unsettled = false;  // another letter might have gone there (see choose_letter)
+        int at = 0;              // where in the buffer the letter went
     };
 
     const Spectrum *spectrum = nullptr;
@@ -439,13 +440,13 @@ struct Path {
 
     // Puts a letter whose rows `step` already holds, as fits found them:
     // the rows stay spare while the path is not changed in between.
-    void put(int letter, const Step &step)
+    void put(int letter, Step step)
     {
         for (int r = 0; r < step.rows; ++r)
             --spare[static_cast<size_t>(step.row[r])];
-        int at = step.side == RIGHT ? end++ : --begin;
-        code[static_cast<size_t>(at)] = static_cast<unsigned char>(letter);
-        mark[static_cast<size_t>(at)] = step.unsettled ? static_cast<unsigned char>(step.side + 1) : 0;
+        step.at = step.side == RIGHT ? end++ : --begin;
+        code[static_cast<size_t>(step.at)] = static_cast<unsigned char>(letter);
+        mark[static_cast<size_t>(step.at)] = step.unsettled ? static_cast<unsigned char>(step.side + 1) : 0;
         steps.push_back(step);
     }
 
@@ -937,22 +938,49 @@ bool search_forks(Path &path, int from, int best, std::vector<Fork> &forks, long
     return true;
 }
 
-// The path's letters cut where their steps were unsettled: before a letter
-// put on the right, after one put on the left.
-void add_contigs(const Path &path, std::vector<std::string> &contigs)
+// How many of the rows the path used lie over each of its letters. A
+// letter of the chain lies under some ten; an error that runs into the
+// chain, at either end of a path, puts letters that only its own row
+// covers, and so does the chain's own first or last letter at most.
+std::vector<int> row_cover(const Path &path, const OligoRow *joined)
 {
-    std::string text = path.text();
-    size_t first = 0;
+    std::vector<int> cover(static_cast<size_t>(path.length()), 0);
+    for (const Path::Step &step : path.steps)
+        for (int r = 0; r < step.rows; ++r) {
+            int n = oligo_length(joined[path.spectrum->row[static_cast<size_t>(step.row[r])]]);
+            int first = (step.side == RIGHT ? step.at - n + 1 : step.at) - path.begin;
+            for (int i = std::max(first, 0); i < std::min(first + n, path.length()); ++i)
+                ++cover[static_cast<size_t>(i)];
+        }
+    return cover;
+}
+
+void end_contig(std::string &contig, std::vector<std::string> &contigs)
+{
+    if (!contig.empty())
+        contigs.push_back(contig);
+    contig.clear();
+}
+
+// The path's letters cut where their steps were unsettled, before a letter
+// put on the right and after one put on the left, leaving out the letters
+// that fewer than two of its rows cover.
+void add_contigs(const Path &path, const OligoRow *joined, std::vector<std::string> &contigs)
+{
+    constexpr int SURE_COVER = 4;
+    std::vector<int> cover = row_cover(path, joined);
+    std::string contig;
     for (int i = 0; i < path.length(); ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        size_t cut = mark == RIGHT + 1 ? static_cast<size_t>(i) : mark == LEFT + 1 ? static_cast<size_t>(i) + 1 : first;
-        if (cut > first) {
-            contigs.push_back(text.substr(first, cut - first));
-            first = cut;
-        }
+        bool sure = cover[static_cast<size_t>(i)] >= SURE_COVER;
+        if (mark == RIGHT + 1 || !sure)
+            end_contig(contig, contigs);
+        if (sure)
+            contig += NUCLEOTIDES[path.letter(i)];
+        if (mark == LEFT + 1)
+            end_contig(contig, contigs);
     }
-    if (text.size() > first)
-        contigs.push_back(text.substr(first));
+    end_contig(contig, contigs);
 }
 
 // The paths a rebuild grows, kept by each thread from call to call with the
@@ -991,7 +1019,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     }
     grow(path, LEFT);
     std::string chain = path.text();
-    add_contigs(path, contigs);
+    add_contigs(path, joined, contigs);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1006,7 +1034,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
-        add_contigs(piece, contigs);
+        add_contigs(piece, joined, contigs);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
