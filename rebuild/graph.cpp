@@ -33,8 +33,8 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 // chain letter, and only below this many forks (determined chains of 2000
 // letters have up to about a dozen; 5000-letter chains 40 to 70, where no
 // search would end).
-constexpr long SEARCH_PER_LETTER = 256;
-constexpr size_t MOST_FORKS_SEARCHED = 32;
+constexpr long SEARCH_PER_LETTER = 64;
+constexpr size_t MOST_FORKS_SEARCHED = 12;
 constexpr int LIVES_LETTERS = 4;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
@@ -91,6 +91,7 @@ struct Spectrum {
     std::uint64_t mask = 0;  // slots - 1
     std::vector<int> copies;
     std::vector<int> row;
+    std::vector<unsigned char> length;  // of each vertex's row, close at hand for the contigs
 
     // A sieve of one bit per hash of every row's key. Most stretches the
     // search asks for are no row, and the sieve, a sixteenth of the slots'
@@ -235,6 +236,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 {
     s.copies.clear();
     s.row.clear();
+    s.length.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
@@ -270,6 +272,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
+            s.length.push_back(static_cast<unsigned char>(key & 31));
             Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
@@ -277,6 +280,14 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 }
 
 enum Side { RIGHT, LEFT };
+
+// The search's innermost step, which the compiler would otherwise call
+// rather than inline once it tells why a letter does not fit.
+#if defined(__GNUC__)
+#define HOT_INLINE inline __attribute__((always_inline))
+#else
+#define HOT_INLINE inline
+#endif
 
 // A stretch ending at a letter reaches at most 15 letters before it.
 constexpr int CONTEXT = LOOK_AHEAD - 1;
@@ -388,7 +399,7 @@ struct Path {
 
     // The spare rows of the stretches a letter would close, into `step`;
     // false when one of them is not a spare row.
-    bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
+    HOT_INLINE bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
     {
         for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
             std::uint64_t key = closed_key(side, letter, target, b);
@@ -421,7 +432,7 @@ struct Path {
 
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
-    bool fits(Side side, int letter, const Beside &b, Step &step) const
+    HOT_INLINE bool fits(Side side, int letter, const Beside &b, Step &step) const
     {
         step = Step{side, 0, {-1, -1}};
         return length() < capacity && closed_rows(side, letter, b, step);
@@ -429,7 +440,7 @@ struct Path {
 
     // Puts a letter at one end when every stretch of 30 or 32 it closes is a
     // spare row, and uses those rows; false, changing nothing, otherwise.
-    bool put(Side side, int letter, const Beside &b)
+    HOT_INLINE bool put(Side side, int letter, const Beside &b)
     {
         Step step{side, 0, {-1, -1}};
         if (length() >= capacity || !closed_rows(side, letter, b, step))
@@ -440,7 +451,7 @@ struct Path {
 
     // Puts a letter whose rows `step` already holds, as fits found them:
     // the rows stay spare while the path is not changed in between.
-    void put(int letter, Step step)
+    HOT_INLINE void put(int letter, Step step)
     {
         for (int r = 0; r < step.rows; ++r)
             --spare[static_cast<size_t>(step.row[r])];
@@ -940,14 +951,15 @@ bool search_forks(Path &path, int from, int best, std::vector<Fork> &forks, long
 
 // How many of the rows the path used lie over each of its letters. A
 // letter of the chain lies under some ten; an error that runs into the
-// chain, at either end of a path, puts letters that only its own row
-// covers, and so does the chain's own first or last letter at most.
-std::vector<int> row_cover(const Path &path, const OligoRow *joined)
+// chain at an end of a path puts letters that only its own row covers (and
+// perhaps a short error row drawn twice), and the chain's own first and
+// last two or so letters lie under fewer than four.
+std::vector<int> row_cover(const Path &path)
 {
     std::vector<int> cover(static_cast<size_t>(path.length()), 0);
     for (const Path::Step &step : path.steps)
         for (int r = 0; r < step.rows; ++r) {
-            int n = oligo_length(joined[path.spectrum->row[static_cast<size_t>(step.row[r])]]);
+            int n = path.spectrum->length[static_cast<size_t>(step.row[r])];
             int first = (step.side == RIGHT ? step.at - n + 1 : step.at) - path.begin;
             for (int i = std::max(first, 0); i < std::min(first + n, path.length()); ++i)
                 ++cover[static_cast<size_t>(i)];
@@ -955,32 +967,35 @@ std::vector<int> row_cover(const Path &path, const OligoRow *joined)
     return cover;
 }
 
-void end_contig(std::string &contig, std::vector<std::string> &contigs)
-{
-    if (!contig.empty())
-        contigs.push_back(contig);
-    contig.clear();
-}
-
-// The path's letters cut where their steps were unsettled, before a letter
-// put on the right and after one put on the left, leaving out the letters
-// that fewer than two of its rows cover.
-void add_contigs(const Path &path, const OligoRow *joined, std::vector<std::string> &contigs)
+// The path's letters cut into contigs where their steps were unsettled,
+// before a letter put on the right and after one put on the left. An end
+// of the path that may be an error running into the chain (`unsure_left`,
+// `unsure_right`) first loses the letters fewer than four rows cover.
+void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
+                 std::vector<std::string> &contigs)
 {
     constexpr int SURE_COVER = 4;
-    std::vector<int> cover = row_cover(path, joined);
+    std::vector<int> cover = row_cover(path);
+    int first = 0, last = path.length();
+    while (unsure_left && first < last && cover[static_cast<size_t>(first)] < SURE_COVER)
+        ++first;
+    while (unsure_right && last > first && cover[static_cast<size_t>(last - 1)] < SURE_COVER)
+        --last;
     std::string contig;
-    for (int i = 0; i < path.length(); ++i) {
+    for (int i = first; i < last; ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        bool sure = cover[static_cast<size_t>(i)] >= SURE_COVER;
-        if (mark == RIGHT + 1 || !sure)
-            end_contig(contig, contigs);
-        if (sure)
-            contig += NUCLEOTIDES[path.letter(i)];
-        if (mark == LEFT + 1)
-            end_contig(contig, contigs);
+        if (mark == RIGHT + 1 && !contig.empty())
+            contigs.push_back(std::move(contig));
+        if (mark == RIGHT + 1)
+            contig.clear();
+        contig += NUCLEOTIDES[path.letter(i)];
+        if (mark == LEFT + 1) {
+            contigs.push_back(std::move(contig));
+            contig.clear();
+        }
     }
-    end_contig(contig, contigs);
+    if (!contig.empty())
+        contigs.push_back(std::move(contig));
 }
 
 // The paths a rebuild grows, kept by each thread from call to call with the
@@ -1017,9 +1032,12 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         if (!search_forks(path, from, left_out, forks, SEARCH_PER_LETTER * chain_length, check))
             path.put_back(kept);
     }
+    // No table tells the chain's own first row from an error that runs into
+    // it (see first_letters), so the path's left end is never sure; its right
+    // end is once it has the known length.
     grow(path, LEFT);
     std::string chain = path.text();
-    add_contigs(path, joined, contigs);
+    add_contigs(path, true, path.length() < path.capacity, contigs);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1034,7 +1052,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
-        add_contigs(piece, joined, contigs);
+        add_contigs(piece, true, true, contigs);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
