@@ -124,6 +124,14 @@ void SummaryBuilder::add_determined(const SummaryCell &cell, int chain, const st
     }
 }
 
+void SummaryBuilder::add_contigs(const SummaryCell &cell, int ng50, int wrong_contigs)
+{
+    Values &v = values_[cell];
+    ++v.contig_rows;
+    v.ng50_sum += ng50;
+    v.wrong_contig_rows += wrong_contigs > 0 ? 1 : 0;
+}
+
 std::vector<GroupSummary> SummaryBuilder::groups() const
 {
     std::vector<GroupSummary> groups;
@@ -156,6 +164,9 @@ std::vector<GroupSummary> SummaryBuilder::groups() const
         }
         g.determined_rows = v.determined_rows;
         g.determined_exact = v.determined_exact;
+        g.contig_rows = v.contig_rows;
+        g.ng50_mean = v.contig_rows > 0 ? v.ng50_sum / v.contig_rows : 0;
+        g.wrong_contig_rows = v.wrong_contig_rows;
         groups.push_back(g);
     }
     return groups;
@@ -168,7 +179,8 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     append_stats_names(header, "identity");
     header.push_back("exact_share");
     for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos", "method",
-                             "determined_share", "determined_unknown", "exact_share_determined"})
+                             "determined_share", "determined_unknown", "exact_share_determined", "ng50_mean",
+                             "wrong_contig_rows"})
         header.push_back(name);
     std::string text = csv_record(header);
     for (const GroupSummary &g : groups) {
@@ -182,6 +194,9 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
                                           std::string(g.rebuild != nullptr ? g.rebuild->name : "")})
             fields.push_back(field);
         append_determined(fields, g);
+        // Empty for a method without contigs.
+        fields.push_back(g.contig_rows > 0 ? fixed(g.ng50_mean, 2) : "");
+        fields.push_back(g.contig_rows > 0 ? std::to_string(g.wrong_contig_rows) : "");
         text += csv_record(fields);
     }
     return text;

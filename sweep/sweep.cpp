@@ -369,6 +369,8 @@ int run_plan(const SweepOptions &o, const SweepPlan &plan)
             for (const RepetitionResult &r : result.repetitions)
                 if (r.method == plan.methods[m]) {
                     summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
+                    if (r.contig_measures)
+                        summary.add_contigs(cell, r.contig_measures->ng50, r.contig_measures->wrong_contigs);
                     ++rows_of_method;
                     exact += r.exact ? 1 : 0;
                 }

@@ -96,12 +96,13 @@ TEST(SweepContigs, ColumnsAndRecordsNameEachOther)
     write_file(dir.file("chains.fa"), ">repeat\n" + chains["repeat"] + "\n>plain\n" + chains["plain"] + "\n");
     SweepRun r = run_sweep_program({"--chain", "chains.fa", "--errors", "0,30", "--tables", "2", "--repetitions", "2",
                                     "--method", "walk,graph", "--seed", "9", "--quiet", "--out", "rows.csv",
-                                    "--contigs", "contigs.fa.gz"},
+                                    "--contigs", "contigs.fa.gz", "--summary", "summary.csv"},
                                    dir.path());
     ASSERT_EQ(r.run.status, 0) << r.err;
     std::map<std::string, std::string> records = fasta_records(gunzip(dir.file("contigs.fa.gz")));
     std::set<std::string> named;
     int graph_rows = 0;
+    std::map<std::string, std::vector<int>> ng50s;  // by chain length and error percentage
     for (const auto &row : csv_rows(read_file(dir.file("rows.csv")))) {
         if (row.at("method") != "graph") {
             for (const char *column : {"contigs", "largest_contig", "ng50", "contig_coverage", "wrong_contigs"})
@@ -109,6 +110,7 @@ TEST(SweepContigs, ColumnsAndRecordsNameEachOther)
             continue;
         }
         ++graph_rows;
+        ng50s[row.at("chain_length") + " " + row.at("error_percent")].push_back(std::stoi(row.at("ng50")));
         const std::string &letters = chains.at(row.at("chain"));
         int n = std::stoi(row.at("contigs"));
         EXPECT_EQ(row.at("wrong_contigs"), "0");
@@ -128,6 +130,21 @@ TEST(SweepContigs, ColumnsAndRecordsNameEachOther)
     }
     EXPECT_EQ(graph_rows, 8);  // a row a table: 2 chains, 2 percentages, 2 tables
     EXPECT_EQ(named.size(), records.size()) << "records of no row";
+    for (const auto &cell : csv_rows(read_file(dir.file("summary.csv")))) {
+        std::string place = cell.at("chain_length") + " " + cell.at("error_percent");
+        SCOPED_TRACE(place + " " + cell.at("method"));
+        if (cell.at("method") != "graph") {
+            EXPECT_EQ(cell.at("ng50_mean"), "");
+            EXPECT_EQ(cell.at("wrong_contig_rows"), "");
+            continue;
+        }
+        const std::vector<int> &values = ng50s.at(place);
+        double sum = 0;
+        for (int v : values)
+            sum += v;
+        EXPECT_NEAR(std::stod(cell.at("ng50_mean")), sum / static_cast<double>(values.size()), 0.005);
+        EXPECT_EQ(cell.at("wrong_contig_rows"), "0");
+    }
 }
 
 TEST(SweepContigs, FileThatCannotBeWrittenWholeFailsTheRun)
