@@ -35,6 +35,8 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 // search would end).
 constexpr long SEARCH_PER_LETTER = 64;
 constexpr size_t MOST_FORKS_SEARCHED = 12;
+// A letter the counts ruled out counts as another way for the contigs when
+// it lives this many letters: an error's letter seldom lives two.
 constexpr int LIVES_LETTERS = 4;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
@@ -577,7 +579,7 @@ struct Fork {
     int other[3];
 };
 
-// Whether a letter other than `chosen` could go on one side and live 16
+// Whether a letter other than `chosen` could go on one side and live 4
 // letters (or to the capacity) when every row is taken to be there however
 // often the path used it. A repeat's second copy, whose way on the path has
 // used up, offers such a letter, or hides it in the look ahead; the table
@@ -900,19 +902,18 @@ struct TableCheck {
 
 // Every way out of every fork of the path from its first `from` letters to
 // the right, the latest fork first, until a path of the known length leaves
-// out fewer than `best` rows (see TableCheck) and none, or `budget` letters
-// were put; the path leaving out fewest is kept. Repeats that need two or
-// more forks taken the other way at once (interleaved ones, or short ones
-// close together) are undone only so. True with the path holding the best
-// and `forks` its forks when one left out fewer than `best`; false leaves
-// the path at its first `from` letters.
-bool search_forks(Path &path, int from, int best, std::vector<Fork> &forks, long budget, TableCheck &check)
+// out no row (see TableCheck) or `budget` letters were put; the path leaving
+// out fewest, and fewer than `best`, is kept. Repeats that need two or more
+// forks taken the other way at once (interleaved ones, or short ones close
+// together) are undone only so. True with the path holding it; false, when
+// none left out fewer than `best`, leaves the path at its first `from`
+// letters.
+bool search_forks(Path &path, int from, int best, long budget, TableCheck &check)
 {
     path.take_back_to(from);
-    forks.clear();
+    std::vector<Fork> forks;
     std::vector<int> taken;  // by fork: 0 the look ahead's choice, k its other way k - 1
     Path::Letters kept;
-    std::vector<Fork> kept_forks;
     for (;;) {
         while (path.length() < path.capacity && budget > 0) {
             size_t noted = forks.size();
@@ -926,7 +927,6 @@ bool search_forks(Path &path, int from, int best, std::vector<Fork> &forks, long
         if (out < best) {
             best = out;
             kept = path.letters_from(from);
-            kept_forks = forks;
             if (best == 0)
                 break;
         }
@@ -945,7 +945,6 @@ bool search_forks(Path &path, int from, int best, std::vector<Fork> &forks, long
     if (kept.code.empty())
         return false;
     path.put_back(kept);
-    forks = kept_forks;
     return true;
 }
 
@@ -967,6 +966,13 @@ std::vector<int> row_cover(const Path &path)
     return cover;
 }
 
+void end_contig(std::string &contig, std::vector<std::string> &contigs)
+{
+    if (!contig.empty())
+        contigs.push_back(contig);
+    contig.clear();
+}
+
 // The path's letters cut into contigs where their steps were unsettled,
 // before a letter put on the right and after one put on the left. An end
 // of the path that may be an error running into the chain (`unsure_left`,
@@ -984,18 +990,13 @@ void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
     std::string contig;
     for (int i = first; i < last; ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        if (mark == RIGHT + 1 && !contig.empty())
-            contigs.push_back(std::move(contig));
         if (mark == RIGHT + 1)
-            contig.clear();
+            end_contig(contig, contigs);
         contig += NUCLEOTIDES[path.letter(i)];
-        if (mark == LEFT + 1) {
-            contigs.push_back(std::move(contig));
-            contig.clear();
-        }
+        if (mark == LEFT + 1)
+            end_contig(contig, contigs);
     }
-    if (!contig.empty())
-        contigs.push_back(std::move(contig));
+    end_contig(contig, contigs);
 }
 
 // The paths a rebuild grows, kept by each thread from call to call with the
@@ -1010,7 +1011,7 @@ struct Scratch {
 // other way one at a time and then, if it still does not spell the table,
 // all together; then to the left in case those were not the first; then
 // whatever rows it left over, in pieces grown from the next seeds in table
-// order. Each path and piece is cut at its forks into `contigs`.
+// order. Each path and piece is cut into `contigs` (see add_contigs).
 std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
                          std::vector<std::string> &contigs)
 {
@@ -1029,7 +1030,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     int left_out = check.left_out(path, chain_length);
     if (forks.size() <= MOST_FORKS_SEARCHED && left_out > 0) {
         Path::Letters kept = path.letters_from(from);
-        if (!search_forks(path, from, left_out, forks, SEARCH_PER_LETTER * chain_length, check))
+        if (!search_forks(path, from, left_out, SEARCH_PER_LETTER * chain_length, check))
             path.put_back(kept);
     }
     // No table tells the chain's own first row from an error that runs into
