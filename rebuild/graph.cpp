@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -27,6 +28,16 @@ constexpr int REPAIR_PER_LETTER = 16;  // letters regrown after other ways out o
 // them the other way no longer brings the path to the chain's length
 // (measured on random chains of 5000 letters, with 40 to 70 forks).
 constexpr size_t MOST_FORKS_RETAKEN = 16;
+// The search over every way out of every fork, tried when the forks one at a
+// time did not give a path that spells the whole table: in letters put, per
+// chain letter, and only below this many forks (determined chains of 2000
+// letters have up to about a dozen; 5000-letter chains 40 to 70, where no
+// search would end).
+constexpr long SEARCH_PER_LETTER = 64;
+constexpr size_t MOST_FORKS_SEARCHED = 12;
+// A letter the counts ruled out counts as another way for the contigs when
+// it lives this many letters: an error's letter seldom lives two.
+constexpr int LIVES_LETTERS = 4;
 static_assert(HIGH_STRETCH / 2 == LOOK_AHEAD, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a row's letters and its length fit one key");
 
@@ -82,6 +93,7 @@ struct Spectrum {
     std::uint64_t mask = 0;  // slots - 1
     std::vector<int> copies;
     std::vector<int> row;
+    std::vector<unsigned char> length;  // of each vertex's row, close at hand for the contigs
 
     // A sieve of one bit per hash of every row's key. Most stretches the
     // search asks for are no row, and the sieve, a sixteenth of the slots'
@@ -226,6 +238,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 {
     s.copies.clear();
     s.row.clear();
+    s.length.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
@@ -261,6 +274,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
+            s.length.push_back(static_cast<unsigned char>(key & 31));
             Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
@@ -268,6 +282,14 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
 }
 
 enum Side { RIGHT, LEFT };
+
+// The search's innermost step, which the compiler would otherwise call
+// rather than inline once it tells why a letter does not fit.
+#if defined(__GNUC__)
+#define HOT_INLINE inline __attribute__((always_inline))
+#else
+#define HOT_INLINE inline
+#endif
 
 // A stretch ending at a letter reaches at most 15 letters before it.
 constexpr int CONTEXT = LOOK_AHEAD - 1;
@@ -280,6 +302,9 @@ struct Path {
         Side side;
         int rows;
         int row[2];
+        bool spent = false;      // it did not fit only because a row it closes is used up
+        bool unsettled = false;  // another letter might have gone there (see choose_letter)
+        int at = 0;              // where in the buffer the letter went
     };
 
     const Spectrum *spectrum = nullptr;
@@ -288,8 +313,16 @@ struct Path {
     std::vector<std::uint16_t> spare;
     int capacity = 0;
     std::vector<unsigned char> code;
+    // By letter: 0, or where the letter's step was unsettled, the side it
+    // was put on (RIGHT + 1 or LEFT + 1), which is where its contig starts
+    // or ends.
+    std::vector<unsigned char> mark;
     int begin = 0, end = 0;
     std::vector<Step> steps;
+    // Rows are taken to be there however often the path used them: what
+    // letters the table offers at all, for a look ahead that leaves the
+    // spare counts as they are.
+    bool lenient = false;
 
     // Empties the path for up to `letters` letters over the rows of `s`,
     // keeping its buffers.
@@ -299,6 +332,7 @@ struct Path {
         spare.assign(s.copies.begin(), s.copies.end());
         capacity = letters;
         code.assign(2 * static_cast<size_t>(letters) + 2, 0);
+        mark.assign(code.size(), 0);
         begin = end = letters + 1;
         steps.clear();
         steps.reserve(static_cast<size_t>(letters) + LOOK_AHEAD);
@@ -367,16 +401,19 @@ struct Path {
 
     // The spare rows of the stretches a letter would close, into `step`;
     // false when one of them is not a spare row.
-    bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
+    HOT_INLINE bool closed_rows(Side side, int letter, const Beside &b, Step &step) const
     {
         for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
             std::uint64_t key = closed_key(side, letter, target, b);
             if (key == 0)
                 continue;
             int v = spectrum->find(key);
-            if (v < 0 || spare[static_cast<size_t>(v)] == 0)
+            if (v < 0 || (!lenient && spare[static_cast<size_t>(v)] == 0)) {
+                step.spent = v >= 0;
                 return false;
-            step.row[step.rows++] = v;
+            }
+            if (!lenient)
+                step.row[step.rows++] = v;
         }
         return true;
     }
@@ -397,7 +434,7 @@ struct Path {
 
     // Whether put(side, letter) would succeed, from what lies beside the
     // end: the same test without writing anything.
-    bool fits(Side side, int letter, const Beside &b, Step &step) const
+    HOT_INLINE bool fits(Side side, int letter, const Beside &b, Step &step) const
     {
         step = Step{side, 0, {-1, -1}};
         return length() < capacity && closed_rows(side, letter, b, step);
@@ -405,7 +442,7 @@ struct Path {
 
     // Puts a letter at one end when every stretch of 30 or 32 it closes is a
     // spare row, and uses those rows; false, changing nothing, otherwise.
-    bool put(Side side, int letter, const Beside &b)
+    HOT_INLINE bool put(Side side, int letter, const Beside &b)
     {
         Step step{side, 0, {-1, -1}};
         if (length() >= capacity || !closed_rows(side, letter, b, step))
@@ -416,14 +453,13 @@ struct Path {
 
     // Puts a letter whose rows `step` already holds, as fits found them:
     // the rows stay spare while the path is not changed in between.
-    void put(int letter, const Step &step)
+    HOT_INLINE void put(int letter, Step step)
     {
         for (int r = 0; r < step.rows; ++r)
             --spare[static_cast<size_t>(step.row[r])];
-        if (step.side == RIGHT)
-            code[static_cast<size_t>(end++)] = static_cast<unsigned char>(letter);
-        else
-            code[static_cast<size_t>(--begin)] = static_cast<unsigned char>(letter);
+        step.at = step.side == RIGHT ? end++ : --begin;
+        code[static_cast<size_t>(step.at)] = static_cast<unsigned char>(letter);
+        mark[static_cast<size_t>(step.at)] = step.unsettled ? static_cast<unsigned char>(step.side + 1) : 0;
         steps.push_back(step);
     }
 
@@ -448,6 +484,34 @@ struct Path {
     {
         while (length() > letters)
             take_back();
+    }
+
+    // Whether a step closes a row the table holds more than once.
+    bool repeated(const Step &step) const
+    {
+        for (int r = 0; r < step.rows; ++r)
+            if (spectrum->copies[static_cast<size_t>(step.row[r])] > 1)
+                return true;
+        return false;
+    }
+
+    // The letters from the `from`-th on, with their marks, to put back on
+    // the right after a search took them back.
+    struct Letters {
+        std::vector<unsigned char> code, mark;
+    };
+
+    Letters letters_from(int from) const
+    {
+        auto first = static_cast<std::ptrdiff_t>(begin + from), last = static_cast<std::ptrdiff_t>(end);
+        return {{code.begin() + first, code.begin() + last}, {mark.begin() + first, mark.begin() + last}};
+    }
+
+    void put_back(const Letters &letters)
+    {
+        for (size_t k = 0; k < letters.code.size(); ++k)
+            if (put(RIGHT, letters.code[k]))
+                mark[static_cast<size_t>(end - 1)] = letters.mark[k];
     }
 
     std::string text() const
@@ -515,23 +579,51 @@ struct Fork {
     int other[3];
 };
 
+// Whether a letter other than `chosen` could go on one side and live 4
+// letters (or to the capacity) when every row is taken to be there however
+// often the path used it. A repeat's second copy, whose way on the path has
+// used up, offers such a letter, or hides it in the look ahead; the table
+// then settles the letter only through the counts, which a wrong way taken
+// before has upset.
+bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit)
+{
+    path.lenient = true;
+    bool lives = false;
+    for (int x = 0; x < 4 && !lives; ++x) {
+        Path::Step step;
+        if (x == chosen || !path.fits(side, x, beside, step))
+            continue;
+        path.put(x, step);
+        lives = reach(path, side, std::min(limit, LIVES_LETTERS)) >= std::min(limit, LIVES_LETTERS);
+        path.take_back();
+    }
+    path.lenient = false;
+    return lives;
+}
+
 // The next letter on one side, or -1 when none fits. An error, or a repeat
 // too short to hide the letters before it, offers a second letter that dies
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
 // see across: the first in A, C, G, T order is taken, and the others are
-// noted as a fork for the path to come back to.
+// noted as a fork for the path to come back to. The letter's step is
+// unsettled at a fork, and where a letter the rows' counts ruled out would
+// have lived on: a contig ends there.
 // The rows of each letter that fits go into `step`, by letter.
 int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks, Path::Step step[4])
 {
     int fits[4], count = 0;
-    for (int x = 0; x < 4; ++x)
+    bool spent = false;
+    for (int x = 0; x < 4; ++x) {
         if (path.fits(side, x, beside, step[x]))
             fits[count++] = x;
-    if (count <= 1)
-        return count == 0 ? -1 : fits[0];
+        else
+            spent = spent || step[x].spent;
+    }
+    if (count == 0)
+        return -1;
     int limit = std::min(LOOK_AHEAD, path.capacity - path.length() - 1);
-    int tied[4], ties = 0, deepest = -1;
-    for (int i = 0; i < count; ++i) {
+    int tied[4] = {fits[0]}, ties = 1, deepest = -1;
+    for (int i = 0; i < count && count > 1; ++i) {
         path.put(fits[i], step[fits[i]]);
         int depth = reach(path, side, limit);
         path.take_back();
@@ -547,6 +639,7 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
         std::copy(tied + 1, tied + ties, fork.other);
         forks->push_back(fork);
     }
+    step[tied[0]].unsettled = ties > 1 || ((spent || count > ties) && another_way_lives(path, side, beside, tied[0], limit));
     return tied[0];
 }
 
@@ -558,8 +651,15 @@ int put_next(Path &path, Side side, std::vector<Fork> *forks = nullptr)
     path.fetch_closed(side, beside);
     Path::Step step[4];
     int x = choose_letter(path, side, beside, forks, step);
-    if (x >= 0)
-        path.put(x, step[x]);
+    if (x < 0)
+        return x;
+    // Out of a stretch that the chain holds twice (its rows have two copies),
+    // past the end of one copy the chain may itself end or begin, where no
+    // other letter is there to be seen: the way out is not settled either.
+    const Path::Step *before = path.steps.empty() ? nullptr : &path.steps.back();
+    if (before != nullptr && before->side == side && path.repeated(*before) && !path.repeated(step[x]))
+        step[x].unsettled = true;
+    path.put(x, step[x]);
     return x;
 }
 
@@ -711,6 +811,15 @@ std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int 
     return first_row(spectrum, joined, path);
 }
 
+// Puts a fork's other way: unsettled, as the look ahead's choice was.
+bool put_other_way(Path &path, int letter)
+{
+    if (!path.put(RIGHT, letter))
+        return false;
+    path.mark[static_cast<size_t>(path.end - 1)] = RIGHT + 1;
+    return true;
+}
+
 // A path that stops short of the known length took a wrong way out of some
 // repeat. Each fork in turn, from the first, is taken the other way and the
 // path grown again from there; the first longer path is kept, with its own
@@ -720,39 +829,191 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
 {
     if (forks.size() > MOST_FORKS_RETAKEN)
         return;
-    std::string best = path.text();
     for (size_t f = 0; f < forks.size() && path.length() < path.capacity && budget > 0; ++f) {
         Fork fork = forks[f];
+        int best = path.length();
+        Path::Letters kept = path.letters_from(fork.at);
         for (int i = 0; i < fork.others && budget > 0; ++i) {
             path.take_back_to(fork.at);
             std::vector<Fork> later;
-            if (path.put(RIGHT, fork.other[i]))
+            if (put_other_way(path, fork.other[i]))
                 grow(path, RIGHT, &later);
             budget -= 2L * (path.length() - fork.at);  // grown, then perhaps grown back
-            if (path.length() > static_cast<int>(best.size())) {
-                best = path.text();
+            if (path.length() > best) {
                 forks.resize(f + 1);
                 forks.insert(forks.end(), later.begin(), later.end());
                 break;
             }
             path.take_back_to(fork.at);
-            for (size_t k = static_cast<size_t>(fork.at); k < best.size(); ++k)
-                path.put(RIGHT, letter_code(best[k]));
+            path.put_back(kept);
         }
     }
 }
 
-// The path from the chain's first letters to the right, then to the left in
-// case those were not the first; then whatever rows it left over, in pieces
-// grown from the next seeds in table order.
+// Whether a vertex's row stands inside a chain of the path's capacity: with
+// every row spare, the path grows 16 letters on both sides of it, as a seed
+// must. A row of the chain does unless it lies within 16 letters of an end;
+// an error almost never grows a letter, and one whose first letters are the
+// chain's grows on that side only. `probe` is empty on entry and on return.
+bool inner_row(Path &probe, const OligoRow *joined, int vertex)
+{
+    if (!may_seed(probe, joined, vertex))
+        return false;
+    bool inner = plant(probe, joined, vertex) && reaches_both_ways(probe);
+    probe.take_back_to(0);
+    return inner;
+}
+
+// How far a path of the known length is from spelling the whole table: the
+// rows that stand inside a chain and that it does not use at all. The chain
+// uses all of its own, and a chain that its rows determine is the only one
+// of its length that does; a path that took a repeat the wrong way leaves
+// some out. Errors, being no chain's rows, stay spare, except the few short
+// ones (8 to 10 letters) whose two halves lie in the chain at two places and
+// so grow both ways: the chain leaves those out too, but a wrong path leaves
+// them and the chain's rows it missed. The rows near the ends, which the
+// test cannot tell from errors that run into the chain, are left to the
+// look ahead; and a row used once counts as used, since a short row (eight
+// C and G make 32 C, and there are only 256 such) is often drawn again as an
+// error. Which vertices stand inside is found once a table, when first
+// asked.
+struct TableCheck {
+    Path &probe;
+    const OligoRow *joined;
+    std::vector<signed char> &inner_rows;  // -1 not yet known, else 0 or 1
+
+    // The rows left out, counted up to `most`; `most` + 1 for a path short
+    // of the known length.
+    int left_out(const Path &path, int most)
+    {
+        if (path.length() < path.capacity)
+            return most + 1;
+        int out = 0;
+        for (size_t v = 0; v < path.spare.size() && out <= most; ++v) {
+            if (path.spare[v] < path.spectrum->copies[v])
+                continue;
+            if (inner_rows[v] < 0)
+                inner_rows[v] = inner_row(probe, joined, static_cast<int>(v)) ? 1 : 0;
+            out += inner_rows[v];
+        }
+        return out;
+    }
+};
+
+// Every way out of every fork of the path from its first `from` letters to
+// the right, the latest fork first, until a path of the known length leaves
+// out no row (see TableCheck) or `budget` letters were put; the path leaving
+// out fewest, and fewer than `best`, is kept. Repeats that need two or more
+// forks taken the other way at once (interleaved ones, or short ones close
+// together) are undone only so. True with the path holding it; false, when
+// none left out fewer than `best`, leaves the path at its first `from`
+// letters.
+bool search_forks(Path &path, int from, int best, long budget, TableCheck &check)
+{
+    path.take_back_to(from);
+    std::vector<Fork> forks;
+    std::vector<int> taken;  // by fork: 0 the look ahead's choice, k its other way k - 1
+    Path::Letters kept;
+    for (;;) {
+        while (path.length() < path.capacity && budget > 0) {
+            size_t noted = forks.size();
+            if (put_next(path, RIGHT, &forks) < 0)
+                break;
+            --budget;
+            if (forks.size() > noted)
+                taken.push_back(0);
+        }
+        int out = check.left_out(path, best - 1);
+        if (out < best) {
+            best = out;
+            kept = path.letters_from(from);
+            if (best == 0)
+                break;
+        }
+        while (!forks.empty() && taken.back() == forks.back().others) {
+            forks.pop_back();
+            taken.pop_back();
+        }
+        if (forks.empty() || budget <= 0)
+            break;
+        // The fork stays on the path, taken its next way.
+        path.take_back_to(forks.back().at);
+        if (!put_other_way(path, forks.back().other[taken.back()++]))
+            break;  // it fitted when the fork was noted, with the same rows spare
+    }
+    path.take_back_to(from);
+    if (kept.code.empty())
+        return false;
+    path.put_back(kept);
+    return true;
+}
+
+// How many of the rows the path used lie over each of its letters. A
+// letter of the chain lies under some ten; an error that runs into the
+// chain at an end of a path puts letters that only its own row covers (and
+// perhaps a short error row drawn twice), and the chain's own first and
+// last two or so letters lie under fewer than four.
+std::vector<int> row_cover(const Path &path)
+{
+    std::vector<int> cover(static_cast<size_t>(path.length()), 0);
+    for (const Path::Step &step : path.steps)
+        for (int r = 0; r < step.rows; ++r) {
+            int n = path.spectrum->length[static_cast<size_t>(step.row[r])];
+            int first = (step.side == RIGHT ? step.at - n + 1 : step.at) - path.begin;
+            for (int i = std::max(first, 0); i < std::min(first + n, path.length()); ++i)
+                ++cover[static_cast<size_t>(i)];
+        }
+    return cover;
+}
+
+void end_contig(std::string &contig, std::vector<std::string> &contigs)
+{
+    if (!contig.empty())
+        contigs.push_back(contig);
+    contig.clear();
+}
+
+// The path's letters cut into contigs where their steps were unsettled,
+// before a letter put on the right and after one put on the left. An end
+// of the path that may be an error running into the chain (`unsure_left`,
+// `unsure_right`) first loses the letters fewer than four rows cover.
+void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
+                 std::vector<std::string> &contigs)
+{
+    constexpr int SURE_COVER = 4;
+    std::vector<int> cover = row_cover(path);
+    int first = 0, last = path.length();
+    while (unsure_left && first < last && cover[static_cast<size_t>(first)] < SURE_COVER)
+        ++first;
+    while (unsure_right && last > first && cover[static_cast<size_t>(last - 1)] < SURE_COVER)
+        --last;
+    std::string contig;
+    for (int i = first; i < last; ++i) {
+        int mark = path.mark[static_cast<size_t>(path.begin + i)];
+        if (mark == RIGHT + 1)
+            end_contig(contig, contigs);
+        contig += NUCLEOTIDES[path.letter(i)];
+        if (mark == LEFT + 1)
+            end_contig(contig, contigs);
+    }
+    end_contig(contig, contigs);
+}
+
 // The paths a rebuild grows, kept by each thread from call to call with the
 // spectrum they use.
 struct Scratch {
     Spectrum spectrum;
     Path first, path, piece;
+    std::vector<signed char> inner_rows;
 };
 
-std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch)
+// The path from the chain's first letters to the right, its forks taken the
+// other way one at a time and then, if it still does not spell the table,
+// all together; then to the left in case those were not the first; then
+// whatever rows it left over, in pieces grown from the next seeds in table
+// order. Each path and piece is cut into `contigs` (see add_contigs).
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
+                         std::vector<std::string> &contigs)
 {
     std::string start = first_letters(spectrum, joined, chain_length, scratch.first);
     Path &path = scratch.path;
@@ -760,11 +1021,24 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
+    int from = path.length();
     std::vector<Fork> forks;
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
+    scratch.inner_rows.assign(spectrum.copies.size(), -1);
+    TableCheck check{scratch.first, joined, scratch.inner_rows};
+    int left_out = check.left_out(path, chain_length);
+    if (forks.size() <= MOST_FORKS_SEARCHED && left_out > 0) {
+        Path::Letters kept = path.letters_from(from);
+        if (!search_forks(path, from, left_out, SEARCH_PER_LETTER * chain_length, check))
+            path.put_back(kept);
+    }
+    // No table tells the chain's own first row from an error that runs into
+    // it (see first_letters), so the path's left end is never sure; its right
+    // end is once it has the known length.
     grow(path, LEFT);
     std::string chain = path.text();
+    add_contigs(path, true, path.length() < path.capacity, contigs);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -779,6 +1053,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
+        add_contigs(piece, true, true, contigs);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
@@ -787,24 +1062,32 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
 
 }  // namespace
 
-std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+GraphRebuild rebuild_graph_with_contigs(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
 {
+    GraphRebuild out;
     if (chain_length <= 0)
-        return std::string();
+        return out;
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
     thread_local Scratch scratch;
     read_spectrum(scratch.spectrum, joined, rows);
-    std::string chain = longest_path(scratch.spectrum, joined, chain_length, scratch);
-    while (static_cast<int>(chain.size()) < chain_length)
-        chain += NUCLEOTIDES[random_next() % 4];
-    return chain;
+    out.chain = longest_path(scratch.spectrum, joined, chain_length, scratch, out.contigs);
+    while (static_cast<int>(out.chain.size()) < chain_length)
+        out.chain += NUCLEOTIDES[random_next() % 4];
+    return out;
+}
+
+std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+{
+    return rebuild_graph_with_contigs(joined, rows, chain_length, seed_time).chain;
 }
 
 Rebuilt rebuild_by_graph(const RebuildInput &in, RebuildContext &)
 {
     Rebuilt out;
-    out.letters = rebuild_by_graph(in.joined, in.rows, in.chain_length, in.seed_time);
+    GraphRebuild graph = rebuild_graph_with_contigs(in.joined, in.rows, in.chain_length, in.seed_time);
+    out.letters = std::move(graph.chain);
+    out.contigs = std::move(graph.contigs);
     // It fills what it cannot reach, so it always has letters to give; a
     // table without rows gives it nothing to start from.
     out.started = in.rows > 0;

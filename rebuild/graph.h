@@ -51,12 +51,31 @@
 // the known length takes its forks the other way, one at a time from the
 // first, grows again from there, and keeps the first longer path, until it
 // has the known length. Past 16 forks that no longer helps (the repeats
-// interleave too much) and is not tried. Where repeats interleave (A R1 B R2
+// interleave too much) and is not tried. Short repeats close together may
+// need two or more forks taken the other way at once: when the path still
+// falls short, or has the known length but leaves out a row that grows 16
+// letters both ways (a row inside a chain; errors do not), every way out of
+// every fork is searched, latest fork first, for the path that leaves out
+// fewest such rows, under a bound of 64 letters put per chain letter and
+// only for paths of at most 12 forks. A chain its rows determine is the one
+// path that leaves out none. Where repeats interleave (A R1 B R2
 // C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
 // rows, no table can tell them apart, and either may come out. A random
 // chain of 5000 letters has some 40 to 70 repeats that the stretches cannot
 // see across, interleaved in over a thousand pairs, so its rebuild is mostly
 // right pieces in one of very many orders that fit the table equally well.
+//
+// Contigs. The path is cut where the table did not settle its letter: at a
+// fork; where a letter that the rows' counts ruled out, or the look ahead
+// killed, would have lived 4 letters with every row taken to be spare (the
+// second copy of a repeat, whose way the path has used up, or has taken
+// wrongly before); and where it leaves a stretch whose rows the table holds
+// twice (the chain may end inside a repeat, with no other letter to see).
+// A path's left end, and the right end of one short of the known length,
+// lose the letters fewer than four of its rows cover: an error that runs
+// into the chain there puts letters only its own row covers, and no table
+// tells the chain's first row from such an error. The filling letters are
+// in no contig.
 //
 // Randomness. Only the letters that fill up to the known length are drawn,
 // from the project's generator, seeded once with
@@ -70,6 +89,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "oligo.h"
 
@@ -83,3 +103,13 @@ constexpr std::time_t GRAPH_SEED_OFFSET = 1013904223;
 // row with an empty mark first ends them early).
 // Returns the letters; an empty string when chain_length is 0 or less.
 std::string rebuild_by_graph(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
+
+// The same, with the pieces of it that the table fixes: the contigs, maximal
+// stretches of the path through which it had no choice its look ahead left
+// open, in path order. The path and each piece end a contig where they
+// stop; the filling letters are in none.
+struct GraphRebuild {
+    std::string chain;
+    std::vector<std::string> contigs;
+};
+GraphRebuild rebuild_graph_with_contigs(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "oligo.h"
 #include "overlap_index.h"
@@ -35,6 +37,9 @@ struct Rebuilt {
     std::string letters;         // at most a chain buffer's 5000
     bool started = false;        // false: the table gave nothing to start from
     long long seed_offset = -1;  // the seed the walks used, as seed time + offset; -1: no seed drawn
+    // The pieces of the chain the method is sure of, in its order; none for
+    // a method that cannot tell (an empty list: it is sure of nothing).
+    std::optional<std::vector<std::string>> contigs;
     // The length reached: the walks' may pass the chain's.
     int length() const { return static_cast<int>(letters.size()); }
 };

@@ -32,12 +32,12 @@ static_assert(CHAIN_CAPACITY < 10000, "compatibility's two decimals must give ba
 enum Field {
     CHAIN, CHAIN_LENGTH, ERROR_PERCENT, SEED_TIME, REPETITION, SEQUENCED_LENGTH, COMPATIBILITY, EDIT_DISTANCE,
     IDENTITY, EXACT, NEGATIVE_PERCENT, LIBRARY, TEMPERATURES, REPEATED_OLIGOS, METHOD, SWEEP_SEED, DETERMINED,
-    TABLE, SWEEP_TABLES, FIELDS
+    TABLE, SWEEP_TABLES, NG50, WRONG_CONTIGS, FIELDS
 };
 const char *const FIELD_NAMES[] = {
     "chain", "chain_length", "error_percent", "seed_time", "repetition", "sequenced_length", "compatibility",
     "edit_distance", "identity", "exact", "negative_percent", "library", "temperatures", "repeated_oligos",
-    "method", "sweep_seed", "determined", "table", "sweep_tables"};
+    "method", "sweep_seed", "determined", "table", "sweep_tables", "ng50", "wrong_contigs"};
 static_assert(sizeof FIELD_NAMES / sizeof FIELD_NAMES[0] == FIELDS, "every field read has its column's name");
 
 const char *const VERDICTS[] = {"", "yes", "no", "unknown"};
@@ -54,6 +54,8 @@ struct SweepRow {
     float compatibility = 0;
     double identity = 0;
     bool exact = false;
+    bool contigs = false;  // the method gives contigs: the two below are read
+    int ng50 = 0, wrong_contigs = 0;
 };
 
 // A whole decimal number from 0 to `most`, digits alone.
@@ -212,6 +214,13 @@ bool RowsReader::read_row(int file, long line, const std::vector<std::string> &f
     for (const auto &number : numbers)
         if (!whole_number(field(number.first), number.second, n[number.first]))
             return refuse(number.first, "is not a whole number from 0 to " + std::to_string(number.second));
+    // The contig columns are empty for a method without contigs.
+    row.contigs = !field(NG50).empty() || !field(WRONG_CONTIGS).empty();
+    for (Field f : {NG50, WRONG_CONTIGS})
+        if (row.contigs && !whole_number(field(f), CHAIN_CAPACITY, n[f]))
+            return refuse(f, "is not a whole number from 0 to " + std::to_string(CHAIN_CAPACITY));
+    row.ng50 = static_cast<int>(n[NG50]);
+    row.wrong_contigs = static_cast<int>(n[WRONG_CONTIGS]);
     row.table = n[TABLE];
     row.seed_time = n[SEED_TIME];
     row.chain_length = static_cast<int>(n[CHAIN_LENGTH]);
@@ -387,6 +396,8 @@ RowsSummary RowsReader::summary() const
                          row.negative_percent, method};
         builder.add_chain(cell, row.chain, row.repeated);
         builder.add(cell, row.compatibility, row.identity, row.exact);
+        if (row.contigs)
+            builder.add_contigs(cell, row.ng50, row.wrong_contigs);
         builder.add_determined(cell, row.chain, VERDICTS[row.verdict], row.exact ? 1 : 0, 1);
     }
     RowsSummary summary;

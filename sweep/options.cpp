@@ -92,7 +92,7 @@ int check_from_rows(const CLI::App &app, const SweepOptions &o)
 {
     for (const char *name : {"--chain", "--window", "--random", "--length", "--save-chains", "--errors", "--negative",
                              "--temperatures", "--library", "--spectrum", "--method", "--tables", "--repetitions",
-                             "--seed", "--shard", "--out", "--rebuilt", "--resume", "--checkpoint"})
+                             "--seed", "--shard", "--out", "--rebuilt", "--contigs", "--resume", "--checkpoint"})
         if (app.count(name) > 0)
             return usage_error(std::string("--from-rows summarizes rows already written; ") + name +
                                " is an option of the run that wrote them");
@@ -278,6 +278,11 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     app.add_option("--summary", o.summary, "CSV per chain length and percentage [default: none]")->type_name("FILE");
     app.add_option("--plot", o.plot, "SVG plot drawn by gnuplot from FILE.gp, written beside it [default: none]")
         ->type_name("FILE.svg");
+    app.add_option("--contigs", o.contigs,
+                   "FASTA of the contigs of every row whose method gives them (graph), in its order, each record "
+                   "named by its row and its place among the row's contigs; gzip when FILE ends in .gz "
+                   "[default: none]")
+        ->type_name("FILE");
     app.add_flag("--quiet", o.quiet, "No progress line on standard error");
     app.add_option("--rebuilt", o.rebuilt,
                    "FASTA of every row's rebuilt chain as the row measures it, one record per row named "
@@ -345,7 +350,7 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     if (!o.plot.empty() && (o.plot.size() < 5 || o.plot.compare(o.plot.size() - 4, 4, ".svg") != 0))
         return usage_error("--plot " + o.plot + ": the name must end in .svg");
     std::vector<std::string> outputs = {o.out, o.summary, o.plot, o.plot.empty() ? "" : o.plot.substr(0, o.plot.size() - 4) + ".gp",
-                                        o.rebuilt};
+                                        o.rebuilt, o.contigs};
     if (o.rebuilt == "-" && o.out == "-")
         return usage_error("--rebuilt - and --out - would both write to standard output");
     for (std::size_t i = 0; i < outputs.size(); ++i)
@@ -360,5 +365,7 @@ int parse_options(int argc, char **argv, SweepOptions &o)
     // with them, so the file would lack their records.
     if (o.resume && !o.rebuilt.empty())
         return usage_error("--rebuilt cannot be resumed: run the sweep with --rebuilt but without --resume");
+    if (o.resume && !o.contigs.empty())
+        return usage_error("--contigs cannot be resumed: run the sweep with --contigs but without --resume");
     return PARSED;
 }

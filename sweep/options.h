@@ -37,6 +37,7 @@ struct SweepOptions {
     std::string out = "-";
     std::string summary;
     std::string plot;
+    std::string contigs;  // FASTA of the rebuilds' contigs, gzip for a name ending in .gz; none when empty
     bool quiet = false;
     std::string rebuilt;  // FASTA of every row's rebuilt chain (gzip for .gz); none when empty
     // Rows files of one sweep (its shards, say) to summarize instead of

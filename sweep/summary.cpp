@@ -155,6 +155,14 @@ void SummaryBuilder::add_determined(const SummaryCell &cell, int chain, const st
     }
 }
 
+void SummaryBuilder::add_contigs(const SummaryCell &cell, int ng50, int wrong_contigs)
+{
+    Values &v = values_[cell];
+    ++v.contig_rows;
+    v.ng50_sum += ng50;
+    v.wrong_contig_rows += wrong_contigs > 0 ? 1 : 0;
+}
+
 std::vector<GroupSummary> SummaryBuilder::groups() const
 {
     std::vector<GroupSummary> groups;
@@ -187,6 +195,9 @@ std::vector<GroupSummary> SummaryBuilder::groups() const
         }
         g.determined_rows = v.determined_rows;
         g.determined_exact = v.determined_exact;
+        g.contig_rows = v.contig_rows;
+        g.ng50_mean = v.contig_rows > 0 ? static_cast<double>(v.ng50_sum) / v.contig_rows : 0;
+        g.wrong_contig_rows = v.wrong_contig_rows;
         groups.push_back(g);
     }
     return groups;
@@ -199,7 +210,8 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
     append_stats_names(header, "identity");
     header.push_back("exact_share");
     for (const char *name : {"negative_percent", "library", "temperatures", "chains", "repeated_oligos", "method",
-                             "determined_share", "determined_unknown", "exact_share_determined"})
+                             "determined_share", "determined_unknown", "exact_share_determined", "ng50_mean",
+                             "wrong_contig_rows"})
         header.push_back(name);
     std::string text = csv_record(header);
     for (const GroupSummary &g : groups) {
@@ -213,6 +225,9 @@ std::string summary_csv(const std::vector<GroupSummary> &groups)
                                           std::string(g.rebuild != nullptr ? g.rebuild->name : "")})
             fields.push_back(field);
         append_determined(fields, g);
+        // Empty for a method without contigs.
+        fields.push_back(g.contig_rows > 0 ? fixed(g.ng50_mean, 2) : "");
+        fields.push_back(g.contig_rows > 0 ? std::to_string(g.wrong_contig_rows) : "");
         text += csv_record(fields);
     }
     return text;
@@ -301,7 +316,8 @@ std::string SummaryBuilder::state() const
         text += "\nv";
         for (const auto &chain : v.verdicts)
             text += " " + std::to_string(chain.first) + " " + chain.second;
-        text += "\n";
+        text += "\ng " + std::to_string(v.contig_rows) + " " + std::to_string(v.wrong_contig_rows) + " " +
+                std::to_string(v.ng50_sum) + "\n";
     }
     return text;
 }
@@ -335,6 +351,11 @@ bool SummaryBuilder::restore(const std::string &text, std::string &error)
             long long chain = 0, oligos = 0;
             while (ok && read_number(in, chain))
                 ok = read_number(in, oligos) && (v->repeated[static_cast<int>(chain)] = static_cast<int>(oligos), true);
+        } else if (v != nullptr && tag == "g") {
+            long long rows = 0, wrong = 0;
+            ok = read_number(in, rows) && read_number(in, wrong) && read_number(in, v->ng50_sum);
+            v->contig_rows = static_cast<int>(rows);
+            v->wrong_contig_rows = static_cast<int>(wrong);
         } else if (v != nullptr && tag == "v") {
             long long chain = 0;
             std::string verdict;

@@ -54,6 +54,11 @@ struct GroupSummary {
     int unknown_chains = 0;
     int determined_rows = 0;
     int determined_exact = 0;
+    // Over the rows whose method gives contigs: their NG50s' mean, and how
+    // many rows hold a contig that occurs nowhere in the chain.
+    int contig_rows = 0;
+    double ng50_mean = 0;
+    int wrong_contig_rows = 0;
 };
 
 // A cell of the summary; cells sort by chain length, then library (in the
@@ -81,6 +86,8 @@ public:
     // The chain's verdict ("yes", "no", "unknown"; empty when not searched)
     // and one of its tables' rows and exact rebuilds.
     void add_determined(const SummaryCell &cell, int chain, const std::string &verdict, int exact, int rows);
+    // One row's contig measures.
+    void add_contigs(const SummaryCell &cell, int ng50, int wrong_contigs);
     std::vector<GroupSummary> groups() const;
     // Everything added so far as text, and back: a resumed sweep's summary
     // takes up where the one that was stopped left off. restore is false,
@@ -97,6 +104,8 @@ private:
         std::map<int, int> repeated;  // chain -> its repeated oligos
         std::map<int, std::string> verdicts;  // chain -> determined
         int determined_rows = 0, determined_exact = 0;
+        int contig_rows = 0, wrong_contig_rows = 0;
+        long long ng50_sum = 0;  // NG50s are whole letters: their sum is exact
     };
     std::vector<std::string> labels_, temperatures_;
     std::vector<const RebuildMethod *> methods_;

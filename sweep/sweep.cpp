@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "csv.h"
 #include "determined.h"
+#include "gzip_output.h"
 #include "library.h"
 #include "output_file.h"
 #include "platform.h"
@@ -38,6 +39,11 @@ struct Row {
     int chain_length() const { return static_cast<int>(plan.chains[place.chain].letters.size()); }
     const LibraryChoice &library() const { return plan.libraries[static_cast<std::size_t>(place.library)]; }
 };
+
+std::string contig_cell(const Row &r, std::string (*value)(const ContigMeasures &))
+{
+    return r.rep.contig_measures ? value(*r.rep.contig_measures) : "";
+}
 
 struct Column {
     const char *name;
@@ -85,6 +91,15 @@ const Column COLUMNS[] = {
     // a table missing or held twice.
     {"table", [](const Row &r) { return number((r.place.seed_time - r.plan.seed) / r.plan.spacing); }},
     {"sweep_tables", [](const Row &r) { return number(r.plan.total_tables()); }},
+    // Measured against the chain; empty for a method without contigs.
+    {"contigs", [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.contigs); }); }},
+    {"largest_contig",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.largest_contig); }); }},
+    {"ng50", [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.ng50); }); }},
+    {"contig_coverage",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return fixed(m.contig_coverage, 6); }); }},
+    {"wrong_contigs",
+     [](const Row &r) { return contig_cell(r, [](const ContigMeasures &m) { return number(m.wrong_contigs); }); }},
 };
 
 // What a worker hands back for one table.
@@ -330,6 +345,18 @@ void determine_chains(SweepPlan &plan, int threads, int first, int end)
         w.join();
 }
 
+// The contigs of a table's rows, each record named by its row.
+std::string table_contigs(const SweepPlan &plan, const TablePlace &place, const TableResult &result)
+{
+    std::string text;
+    for (const RepetitionResult &r : result.repetitions)
+        if (r.contig_measures)
+            text += contigs_fasta({plan.chains[place.chain].name, static_cast<long long>(place.seed_time), r.method->name,
+                                   r.repetition},
+                                  r.contigs);
+    return text;
+}
+
 // Where a resumed sweep goes on from: the record's whole tables, their
 // summary restored and the partial cut after them; nothing without --resume.
 bool resume_from(const SweepOptions &o, SweepPlan &plan, const std::string &fingerprint, SummaryBuilder &summary,
@@ -375,8 +402,10 @@ int run_plan(const SweepOptions &o, SweepPlan &plan)
     if (!o.summary.empty() &&
         !(o.resume ? summary_file.open_resumable(o.summary, -1, error) : summary_file.open(o.summary, error)))
         return run_failure(error);
-    RebuiltFasta rebuilt;
+    GzipOutput rebuilt, contigs;
     if (!o.rebuilt.empty() && !rebuilt.open(o.rebuilt, error))
+        return run_failure(error);
+    if (!o.contigs.empty() && !contigs.open(o.contigs, error))
         return run_failure(error);
     if (point.bytes < 0) {
         rows.write(rows_header());
@@ -403,6 +432,8 @@ int run_plan(const SweepOptions &o, SweepPlan &plan)
             for (const RepetitionResult &r : result.repetitions)
                 rebuilt.write(rebuilt_record(plan.chains[place.chain].name, place.seed_time, r.method->name,
                                              r.repetition, r.sequenced_length, r.reported));
+        if (!o.contigs.empty())
+            contigs.write(table_contigs(plan, place, result));
         int length = static_cast<int>(plan.chains[place.chain].letters.size());
         for (std::size_t m = 0; m < plan.methods.size(); ++m) {
             SummaryCell cell{length, place.library, place.error_percent, place.negative_percent, static_cast<int>(m)};
@@ -411,6 +442,8 @@ int run_plan(const SweepOptions &o, SweepPlan &plan)
             for (const RepetitionResult &r : result.repetitions)
                 if (r.method == plan.methods[m]) {
                     summary.add(cell, r.compatibility, r.alignment.identity, r.exact);
+                    if (r.contig_measures)
+                        summary.add_contigs(cell, r.contig_measures->ng50, r.contig_measures->wrong_contigs);
                     ++rows_of_method;
                     exact += r.exact ? 1 : 0;
                 }
@@ -430,10 +463,10 @@ int run_plan(const SweepOptions &o, SweepPlan &plan)
     if (!o.summary.empty())
         summary_file.write(summary_csv(groups) + summary_notes(plan.notes));
     if (!rows.finish(error) || (!o.summary.empty() && !summary_file.finish(error)) ||
-        (!o.rebuilt.empty() && !rebuilt.finish(error)))
+        (!o.rebuilt.empty() && !rebuilt.finish(error)) || (!o.contigs.empty() && !contigs.finish(error)))
         return run_failure(error);
     if (!rows.commit(error) || (!o.summary.empty() && !summary_file.commit(error)) ||
-        (!o.rebuilt.empty() && !rebuilt.commit(error)))
+        (!o.rebuilt.empty() && !rebuilt.commit(error)) || (!o.contigs.empty() && !contigs.commit(error)))
         return run_failure(error);
     if (!o.plot.empty() && plot_summary(o.plot, plan.seed, groups, error) != 0)
         return run_failure(error);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "clock.h"
 #include "errors.h"
@@ -249,6 +250,10 @@ int run_table(WorkArea &area, const TableJob &job, TableResult &result, std::str
             else if (rebuilt.seed_offset >= 0)
                 result.seed_span = std::max(result.seed_span, rebuilt.seed_offset);
             RepetitionResult r = measure(area, method, k, job.keep_reported);
+            if (rebuilt.contigs) {
+                r.contigs = std::move(*rebuilt.contigs);
+                r.contig_measures = measure_contigs(chain, r.contigs);
+            }
             if (!r.alignment.aligned) {
                 error = "the alignment could not be made (out of memory)";
                 return -1;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "contigs.h"
 #include "measures.h"
 #include "methods.h"
 #include "table_kinds.h"
@@ -20,6 +22,10 @@ struct RepetitionResult {
     float compatibility = 0.0f;
     AlignmentMeasures alignment;
     bool exact = false;
+    // The pieces the method is sure of and how they compare with the chain;
+    // none for a method that gives none.
+    std::vector<std::string> contigs;
+    std::optional<ContigMeasures> contig_measures;
 };
 
 struct TableResult {

@@ -1,6 +1,6 @@
 // The rebuild by graph on tables made from known chains: chains their rows
-// fix, the same with positive errors, repeats, tiny and empty tables, and
-// calls from several threads.
+// fix, the same with positive errors, repeats, tiny and empty tables, calls
+// from several threads, and the contigs it gives.
 #include "graph.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "chain_reader.h"
 #include "clock.h"
 #include "errors.h"
 #include "library.h"
@@ -282,6 +283,155 @@ TEST(RebuildByGraph, ThreadsAtOnceGiveWhatOneThreadGives)
         t.join();
     for (const std::string &result : results)
         EXPECT_EQ(result, alone);
+}
+
+// Contigs.
+
+GraphRebuild rebuild_with_contigs(const Table &table, const std::string &chain)
+{
+    return rebuild_graph_with_contigs(table.rows.get(), table.count, static_cast<int>(chain.size()), TIME);
+}
+
+// Every contig occurs in the chain, and the contigs are the rebuilt chain's
+// own letters in its order.
+void expect_contigs_of(const GraphRebuild &g, const std::string &chain)
+{
+    size_t at = 0;
+    for (const std::string &contig : g.contigs) {
+        EXPECT_NE(chain.find(contig), std::string::npos) << contig;
+        at = g.chain.find(contig, at);
+        ASSERT_NE(at, std::string::npos) << "not in the rebuilt chain, in order: " << contig;
+        at += contig.size();
+    }
+}
+
+// Whether some contig holds the chain's repeat, as far as its two copies
+// agree, with a letter on either side of it: a contig must end where the
+// path leaves a repeat, which it might leave for either copy's next letters.
+bool some_contig_crosses(const std::vector<std::string> &contigs, const std::string &chain, std::string repeat)
+{
+    size_t p = chain.find(repeat), q = chain.find(repeat, p + 1), n = repeat.size();
+    while (p > 0 && chain[p - 1] == chain[q - 1])
+        --p, --q, ++n;
+    while (q + n < chain.size() && chain[p + n] == chain[q + n])
+        ++n;
+    repeat = chain.substr(p, n);
+    for (const std::string &contig : contigs) {
+        size_t at = contig.find(repeat);
+        if (at != std::string::npos && at > 0 && at + repeat.size() < contig.size())
+            return true;
+    }
+    return false;
+}
+
+TEST(GraphContigs, PlainChainIsOneContigBarItsFirstLetters)
+{
+    // A chain without repeats: the table fixes all of it, but no table tells
+    // its first row from an error that runs into it, so the first letters
+    // fewer than four rows lie over are left out.
+    for (unsigned seed : {81u, 82u, 83u}) {
+        std::string chain = random_letters(seed, 300);
+        GraphRebuild g = rebuild_with_contigs(Table(rows_of(chain)), chain);
+        ASSERT_EQ(g.chain, chain);
+        ASSERT_EQ(g.contigs.size(), 1u);
+        EXPECT_GE(g.contigs[0].size(), chain.size() - 3);
+        EXPECT_EQ(chain.substr(chain.size() - g.contigs[0].size()), g.contigs[0]);
+    }
+}
+
+// An error that runs in at the chain's second letter, with a letter before
+// the chain's own in A, C, G, T order, is taken for the chain's start; its
+// letter, which only its own row covers, is in no contig.
+TEST(GraphContigs, ErrorTakenForTheStartIsInNoContig)
+{
+    std::string chain = "T" + random_letters(1, 299);
+    std::string error = error_running_into(chain, 1);
+    ASSERT_EQ(error[0], 'A');
+    GraphRebuild g = rebuild_with_contigs(Table({error}, rows_of(chain)), chain);
+    EXPECT_EQ(g.chain, "A" + chain.substr(1));
+    ASSERT_FALSE(g.contigs.empty());
+    expect_contigs_of(g, chain);
+}
+
+TEST(GraphContigs, SingleRepeatEndsAContigWhereThePathLeavesIt)
+{
+    std::string repeat = random_letters(84, 24);
+    std::string chain = random_letters(85, 200) + repeat + random_letters(86, 200) + repeat + random_letters(87, 200);
+    for (int errors : {0, 300}) {
+        SCOPED_TRACE(errors);
+        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), rows_of(chain)), chain);
+        EXPECT_EQ(g.chain, chain);
+        EXPECT_GE(g.contigs.size(), 2u);
+        EXPECT_FALSE(some_contig_crosses(g.contigs, chain, repeat));
+        expect_contigs_of(g, chain);
+    }
+}
+
+// Interleaved repeats let the path put the middles in either order; the
+// contigs hold only what every chain with these rows has.
+TEST(GraphContigs, InterleavedRepeatsSplitTheContigsAndAllOccurInTheChain)
+{
+    std::string r1 = random_letters(21, 20), r2 = random_letters(22, 20);
+    std::string chain = random_letters(23, 100) + r1 + random_letters(24, 100) + r2 + random_letters(25, 100) + r1 +
+                        random_letters(26, 100) + r2 + random_letters(27, 100);
+    for (int errors : {0, 250}) {
+        SCOPED_TRACE(errors);
+        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), rows_of(chain)), chain);
+        EXPECT_GE(g.contigs.size(), 5u);
+        EXPECT_FALSE(some_contig_crosses(g.contigs, chain, r1));
+        EXPECT_FALSE(some_contig_crosses(g.contigs, chain, r2));
+        expect_contigs_of(g, chain);
+    }
+}
+
+// Without negative errors no contig is wrong, whatever the chain's repeats
+// and the errors: random chains long enough to hold many short repeats,
+// which send the path the wrong way and so into copies of repeats whose own
+// way it has used up, and errors that run into the chain near its start.
+TEST(GraphContigs, EveryContigOccursInTheChainWithPositiveErrors)
+{
+    for (int length : {1000, 3000})
+        for (int percent : {0, 20, 50})
+            for (unsigned seed : {0u, 1u}) {
+                std::string chain = random_letters(90 + seed * 7 + static_cast<unsigned>(length + percent), length);
+                SCOPED_TRACE(testing::Message() << length << " letters, " << percent << " %, seed " << seed);
+                std::vector<std::string> errors = random_errors(percent * length / 100, TIME + percent);
+                for (size_t at : {2, 3, 4})
+                    errors.push_back(error_running_into(chain, at));
+                GraphRebuild g = rebuild_with_contigs(Table(errors, rows_of(chain)), chain);
+                expect_contigs_of(g, chain);
+            }
+}
+
+// Filling letters belong to no contig.
+TEST(GraphContigs, FilledLettersAreInNoContig)
+{
+    std::string chain = random_letters(88, 400);
+    std::vector<std::string> rows = rows_of(chain);
+    rows.resize(rows.size() / 2);
+    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+    size_t letters = 0;
+    for (const std::string &contig : g.contigs)
+        letters += contig.size();
+    EXPECT_LT(letters, 300u);
+    expect_contigs_of(g, chain);
+}
+
+// A chain its rows fix, whose short repeats sent the path the wrong way at
+// two forks at once: a path of the full length, but not the chain, until
+// the search took every way out of the forks.
+TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    int length = read_chain(TEST_DATA_DIR "/determined_chain_1000.txt", letters.get());
+    ASSERT_EQ(length, 1000);
+    std::string chain(letters.get(), static_cast<size_t>(length));
+    for (int errors : {0, 200}) {
+        SCOPED_TRACE(errors);
+        GraphRebuild g = rebuild_with_contigs(Table(rows_of(chain), random_errors(errors, TIME)), chain);
+        EXPECT_EQ(g.chain, chain);
+        expect_contigs_of(g, chain);
+    }
 }
 
 }  // namespace
