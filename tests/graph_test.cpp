@@ -17,34 +17,11 @@
 #include "errors.h"
 #include "library.h"
 #include "random.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
 constexpr std::time_t TIME = 1700000000;
-
-std::string random_letters(unsigned seed, int length)
-{
-    random_seed(seed);
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += NUCLEOTIDES[random_next() % 4];
-    return s;
-}
-
-// The rows both libraries cut from a chain, in start order, 30 C first.
-std::vector<std::string> rows_of(const std::string &chain)
-{
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
-    std::memcpy(letters.get(), chain.data(), chain.size());
-    std::vector<std::string> rows;
-    for (int target : {TARGET_LOW, TARGET_HIGH}) {
-        int n = build_library(target, static_cast<int>(chain.size()), letters.get(), library.get());
-        for (int r = 0; r < n; ++r)
-            rows.emplace_back(library[r], static_cast<size_t>(oligo_length(library[r])));
-    }
-    return rows;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> rows)
 {
@@ -103,7 +80,7 @@ TEST(RebuildByGraph, ChainsTheirRowsFixAreRebuiltExactly)
     for (std::string chain : {std::string("CCCCCCCA"), random_letters(40, 40), random_letters(200, 200),
                               random_letters(600, 600)}) {
         SCOPED_TRACE(chain);
-        EXPECT_EQ(rebuild(Table(rows_of(chain)), static_cast<int>(chain.size())), chain);
+        EXPECT_EQ(rebuild(Table(library_rows(chain)), static_cast<int>(chain.size())), chain);
     }
 }
 
@@ -120,9 +97,9 @@ TEST(RebuildByGraph, PositiveErrorsAreLeftOut)
         const char *name;
         Table table;
     } cases[] = {
-        {"no errors", Table(rows_of(chain))},
-        {"errors first", Table(errors, rows_of(chain))},
-        {"errors last", Table(rows_of(chain), errors)},
+        {"no errors", Table(library_rows(chain))},
+        {"errors first", Table(errors, library_rows(chain))},
+        {"errors last", Table(library_rows(chain), errors)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +119,7 @@ TEST(RebuildByGraph, RepeatLongerThanAnOligoIsWalkedThroughBothCopies)
                                 random_letters(seed + 2, 150);
             for (int errors : {0, 300}) {
                 SCOPED_TRACE(testing::Message() << between << " between, seed " << seed << ", errors " << errors);
-                Table table(random_errors(errors, TIME), rows_of(chain));
+                Table table(random_errors(errors, TIME), library_rows(chain));
                 EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
             }
         }
@@ -155,9 +132,9 @@ TEST(RebuildByGraph, InterleavedRepeatsGiveAChainWithTheSameRows)
     std::string r1 = random_letters(21, 20), r2 = random_letters(22, 20);
     std::string chain = random_letters(23, 100) + r1 + random_letters(24, 100) + r2 + random_letters(25, 100) + r1 +
                         random_letters(26, 100) + r2 + random_letters(27, 100);
-    std::string rebuilt = rebuild(Table(random_errors(250, TIME), rows_of(chain)), static_cast<int>(chain.size()));
+    std::string rebuilt = rebuild(Table(random_errors(250, TIME), library_rows(chain)), static_cast<int>(chain.size()));
     EXPECT_EQ(rebuilt.size(), chain.size());
-    EXPECT_EQ(sorted(rows_of(rebuilt)), sorted(rows_of(chain)));
+    EXPECT_EQ(sorted(library_rows(rebuilt)), sorted(library_rows(chain)));
 }
 
 // Whatever the table lacks, the result has the asked length, in letters.
@@ -172,11 +149,11 @@ TEST(RebuildByGraph, TinyEmptyAndForeignTablesGiveTheAskedLength)
     } cases[] = {
         {"no rows", Table({}), 50, 50},
         {"only errors", Table(random_errors(20, TIME)), 120, 120},
-        {"length shorter than any row", Table(rows_of(chain)), 5, 5},
-        {"length beyond a chain buffer", Table(rows_of(chain)), CHAIN_CAPACITY + 7, CHAIN_CAPACITY},
+        {"length shorter than any row", Table(library_rows(chain)), 5, 5},
+        {"length beyond a chain buffer", Table(library_rows(chain)), CHAIN_CAPACITY + 7, CHAIN_CAPACITY},
         {"rows of other temperatures and letters", Table({"ACGTNACGTACG", "AAAA", "GGGGGGGGGG"}), 30, 30},
-        {"no length", Table(rows_of(chain)), 0, 0},
-        {"negative length", Table(rows_of(chain)), -3, 0},
+        {"no length", Table(library_rows(chain)), 0, 0},
+        {"negative length", Table(library_rows(chain)), -3, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +169,7 @@ TEST(RebuildByGraph, RowsOfFullWidthAndCellsWithBytesPastTheirEndReadAsTheirLett
 {
     // Sixteen A and T make a 32 C row of the full cell width.
     std::string chain = random_letters(51, 150) + "ATTATAATTTAATATA" + random_letters(52, 150);
-    std::vector<std::string> rows = rows_of(chain);
+    std::vector<std::string> rows = library_rows(chain);
     ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string &r) { return r.size() == 16; }));
     Table table(rows);
     for (int r = 0; r < table.count; ++r)
@@ -207,7 +184,7 @@ TEST(RebuildByGraph, RowsOfFullWidthAndCellsWithBytesPastTheirEndReadAsTheirLett
 TEST(RebuildByGraph, RowWithAForeignCharacterIsLeftOut)
 {
     std::string chain = random_letters(61, 200);
-    std::vector<std::string> rows = rows_of(chain);
+    std::vector<std::string> rows = library_rows(chain);
     ASSERT_EQ(rebuild(Table(rows), 200), chain);
     for (char foreign : {'a', 'c', 'g', 't', 'N', 'E', 'U', '\x01', '\xC3'}) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(foreign)));
@@ -220,7 +197,7 @@ TEST(RebuildByGraph, RowWithAForeignCharacterIsLeftOut)
 TEST(RebuildByGraph, RowsCountEndsTheTableBeforeItsEmptyRow)
 {
     std::string chain = random_letters(41, 200);
-    Table table(rows_of(chain));
+    Table table(library_rows(chain));
     // Only the first row: the rest of the chain is not there to rebuild.
     EXPECT_NE(rebuild_by_graph(table.rows.get(), 1, 200, TIME), chain);
     EXPECT_EQ(rebuild_by_graph(table.rows.get(), table.count, 200, TIME), chain);
@@ -231,7 +208,7 @@ TEST(RebuildByGraph, RowsCountEndsTheTableBeforeItsEmptyRow)
 TEST(RebuildByGraph, SameTableAndTimeGiveTheSameChain)
 {
     std::string chain = random_letters(51, 400);
-    std::vector<std::string> rows = rows_of(chain);
+    std::vector<std::string> rows = library_rows(chain);
     rows.resize(rows.size() / 2);  // half the rows: the rest is filled in
     Table table(random_errors(100, TIME), rows);
     random_seed(1);
@@ -246,11 +223,11 @@ TEST(RebuildByGraph, SameTableAndTimeGiveTheSameChain)
 TEST(RebuildByGraph, EarlierCallsOnOtherTablesLeaveNoTrace)
 {
     std::string small_chain = random_letters(71, 150);
-    std::vector<std::string> small_rows = rows_of(small_chain);
+    std::vector<std::string> small_rows = library_rows(small_chain);
     small_rows.resize(small_rows.size() * 2 / 3);  // a gap, filled in from the seed time
     Table small(random_errors(30, TIME), small_rows);
     std::string large_chain = random_letters(72, 3000);
-    Table large(random_errors(2000, TIME), rows_of(large_chain));
+    Table large(random_errors(2000, TIME), library_rows(large_chain));
 
     std::string small_first = rebuild(small, 150);
     std::string large_after_small = rebuild(large, 3000);
@@ -264,7 +241,7 @@ TEST(RebuildByGraph, ThreadsAtOnceGiveWhatOneThreadGives)
 {
     std::string r = random_letters(61, 20);
     std::string chain = random_letters(62, 300) + r + random_letters(63, 300) + r + random_letters(64, 300);
-    std::vector<std::string> rows = rows_of(chain);
+    std::vector<std::string> rows = library_rows(chain);
     rows.resize(rows.size() * 3 / 4);
     Table table(random_errors(400, TIME), rows);
     int length = static_cast<int>(chain.size());
@@ -331,7 +308,7 @@ TEST(GraphContigs, PlainChainIsOneContigBarItsFirstLetters)
     // fewer than four rows lie over are left out.
     for (unsigned seed : {81u, 82u, 83u}) {
         std::string chain = random_letters(seed, 300);
-        GraphRebuild g = rebuild_with_contigs(Table(rows_of(chain)), chain);
+        GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain)), chain);
         ASSERT_EQ(g.chain, chain);
         ASSERT_EQ(g.contigs.size(), 1u);
         EXPECT_GE(g.contigs[0].size(), chain.size() - 3);
@@ -347,7 +324,7 @@ TEST(GraphContigs, ErrorTakenForTheStartIsInNoContig)
     std::string chain = "T" + random_letters(1, 299);
     std::string error = error_running_into(chain, 1);
     ASSERT_EQ(error[0], 'A');
-    GraphRebuild g = rebuild_with_contigs(Table({error}, rows_of(chain)), chain);
+    GraphRebuild g = rebuild_with_contigs(Table({error}, library_rows(chain)), chain);
     EXPECT_EQ(g.chain, "A" + chain.substr(1));
     ASSERT_FALSE(g.contigs.empty());
     expect_contigs_of(g, chain);
@@ -359,7 +336,7 @@ TEST(GraphContigs, SingleRepeatEndsAContigWhereThePathLeavesIt)
     std::string chain = random_letters(85, 200) + repeat + random_letters(86, 200) + repeat + random_letters(87, 200);
     for (int errors : {0, 300}) {
         SCOPED_TRACE(errors);
-        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), rows_of(chain)), chain);
+        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), library_rows(chain)), chain);
         EXPECT_EQ(g.chain, chain);
         EXPECT_GE(g.contigs.size(), 2u);
         EXPECT_FALSE(some_contig_crosses(g.contigs, chain, repeat));
@@ -376,7 +353,7 @@ TEST(GraphContigs, InterleavedRepeatsSplitTheContigsAndAllOccurInTheChain)
                         random_letters(26, 100) + r2 + random_letters(27, 100);
     for (int errors : {0, 250}) {
         SCOPED_TRACE(errors);
-        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), rows_of(chain)), chain);
+        GraphRebuild g = rebuild_with_contigs(Table(random_errors(errors, TIME), library_rows(chain)), chain);
         EXPECT_GE(g.contigs.size(), 5u);
         EXPECT_FALSE(some_contig_crosses(g.contigs, chain, r1));
         EXPECT_FALSE(some_contig_crosses(g.contigs, chain, r2));
@@ -398,7 +375,7 @@ TEST(GraphContigs, EveryContigOccursInTheChainWithPositiveErrors)
                 std::vector<std::string> errors = random_errors(percent * length / 100, TIME + percent);
                 for (size_t at : {2, 3, 4})
                     errors.push_back(error_running_into(chain, at));
-                GraphRebuild g = rebuild_with_contigs(Table(errors, rows_of(chain)), chain);
+                GraphRebuild g = rebuild_with_contigs(Table(errors, library_rows(chain)), chain);
                 expect_contigs_of(g, chain);
             }
 }
@@ -407,7 +384,7 @@ TEST(GraphContigs, EveryContigOccursInTheChainWithPositiveErrors)
 TEST(GraphContigs, FilledLettersAreInNoContig)
 {
     std::string chain = random_letters(88, 400);
-    std::vector<std::string> rows = rows_of(chain);
+    std::vector<std::string> rows = library_rows(chain);
     rows.resize(rows.size() / 2);
     GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
     size_t letters = 0;
@@ -428,7 +405,7 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
     std::string chain(letters.get(), static_cast<size_t>(length));
     for (int errors : {0, 200}) {
         SCOPED_TRACE(errors);
-        GraphRebuild g = rebuild_with_contigs(Table(rows_of(chain), random_errors(errors, TIME)), chain);
+        GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain);
         EXPECT_EQ(g.chain, chain);
         expect_contigs_of(g, chain);
     }

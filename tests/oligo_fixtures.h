@@ -2,12 +2,15 @@
 // the guards after them that show a write past their end.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library.h"
 #include "oligo.h"
+#include "random.h"
 
 // A 16-character cell holding `text`; a 16-letter text leaves no empty mark.
 struct Cell {
@@ -121,3 +124,30 @@ struct GuardedBuffer {
         return std::string(bytes.data() + CHAIN_CAPACITY, GUARD) == std::string(GUARD, GUARD_BYTE);
     }
 };
+
+// `length` letters drawn from the project's generator seeded with `seed`.
+inline std::string random_letters(unsigned seed, int length)
+{
+    random_seed(seed);
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += NUCLEOTIDES[random_next() % 4];
+    return s;
+}
+
+// The rows of both isothermal libraries of a chain, 30 C first, each in
+// order of position: a table without errors, as the join holds it before
+// mixing.
+inline std::vector<std::string> library_rows(const std::string &chain)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
+    std::memcpy(letters.get(), chain.data(), std::min<std::size_t>(chain.size(), CHAIN_CAPACITY));
+    std::vector<std::string> rows;
+    for (int target : {TARGET_LOW, TARGET_HIGH}) {
+        int n = build_library(target, static_cast<int>(chain.size()), letters.get(), library.get());
+        for (int r = 0; r < n; ++r)
+            rows.push_back(cell_text(library[r]));
+    }
+    return rows;
+}

@@ -21,31 +21,6 @@ namespace {
 
 constexpr std::time_t TIME = 1700000000;
 
-std::string random_chain(unsigned seed, int length)
-{
-    random_seed(seed);
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += NUCLEOTIDES[random_next() % 4];
-    return s;
-}
-
-// The rows of both isothermal libraries of a chain, 30 C first, in order
-// of position: a table without errors, as the join holds it before mixing.
-std::vector<std::string> library_rows(const std::string &chain)
-{
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
-    std::memcpy(letters.get(), chain.data(), chain.size());
-    std::vector<std::string> rows;
-    for (int target : {TARGET_LOW, TARGET_HIGH}) {
-        int n = build_library(target, static_cast<int>(chain.size()), letters.get(), library.get());
-        for (int r = 0; r < n; ++r)
-            rows.push_back(cell_text(library[r]));
-    }
-    return rows;
-}
-
 struct HandMadeTable {
     const char *what;
     std::vector<std::string> rows;
@@ -54,7 +29,7 @@ struct HandMadeTable {
 
 std::vector<HandMadeTable> hand_made_tables()
 {
-    std::string chain = random_chain(5, 300);
+    std::string chain = random_letters(5, 300);
     std::vector<std::string> with_errors = library_rows(chain);
     with_errors.insert(with_errors.end(), {"ACGTTGCAAG", "TTTTTTTTTTTTTTT", "GCGCGCAT"});
     return {

@@ -12,17 +12,9 @@
 #include "oligo.h"
 #include "random.h"
 #include "sweep_support.h"
+#include "oligo_fixtures.h"
 
 namespace {
-
-std::string random_letters(unsigned seed, int length)
-{
-    random_seed(seed);
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += NUCLEOTIDES[random_next() % 4];
-    return s;
-}
 
 std::string gunzip(const std::string &path)
 {

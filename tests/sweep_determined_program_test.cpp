@@ -6,17 +6,9 @@
 #include "random.h"
 #include "oligo.h"
 #include "sweep_support.h"
+#include "oligo_fixtures.h"
 
 namespace {
-
-std::string random_letters(unsigned seed, int length)
-{
-    random_seed(seed);
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += NUCLEOTIDES[random_next() % 4];
-    return s;
-}
 
 using Rows = std::vector<std::map<std::string, std::string>>;
 

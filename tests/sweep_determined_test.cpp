@@ -15,30 +15,14 @@
 #include "library.h"
 #include "random.h"
 #include "table_kinds.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
-std::string random_letters(unsigned seed, int length)
-{
-    random_seed(seed);
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += NUCLEOTIDES[random_next() % 4];
-    return s;
-}
-
 // Both libraries as the simulator cuts them, as one sorted list.
-std::vector<std::string> library_rows(const std::string &chain)
+std::vector<std::string> sorted_library_rows(const std::string &chain)
 {
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    std::unique_ptr<OligoRow[]> table(new OligoRow[TABLE_ROWS]);
-    std::memcpy(letters.get(), chain.data(), chain.size());
-    std::vector<std::string> rows;
-    for (int target : {TARGET_LOW, TARGET_HIGH}) {
-        int count = build_library(target, static_cast<int>(chain.size()), letters.get(), table.get());
-        for (int r = 0; r < count; ++r)
-            rows.push_back(row_letters(table[r]));
-    }
+    std::vector<std::string> rows = library_rows(chain);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -68,7 +52,7 @@ void expect_second_chain(const std::string &chain, const Determined &d)
     ASSERT_EQ(d.verdict, Determined::no) << chain;
     EXPECT_NE(d.second, chain);
     EXPECT_EQ(d.second.size(), chain.size());
-    EXPECT_EQ(library_rows(d.second), library_rows(chain)) << chain << " / " << d.second;
+    EXPECT_EQ(sorted_library_rows(d.second), sorted_library_rows(chain)) << chain << " / " << d.second;
 }
 
 // Segments of random letters joined: "R1" and "R2" are the repeats.
