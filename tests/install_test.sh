@@ -37,6 +37,10 @@ check_tree() {
     name=${sample##*/}
     cmp -s "$sample" "$root/share/hybridex/samples/$name" || fail "sample $name is not installed"
   done
+  # The README's links to the docs pages work where it is installed.
+  for page in "$source"/docs/*.md; do
+    cmp -s "$page" "$root/share/hybridization/docs/${page##*/}" || fail "docs page ${page##*/} is not installed beside the README"
+  done
   [ -x "$root/bin/hybridex" ] && [ -x "$root/bin/chainsmith" ] || return
 
   work=$(mktemp -d "$scratch/run.XXXXXX")

@@ -222,21 +222,20 @@ TEST(SweepMethod, AllLeavesOutMethodsThatDoNotTakeTheLibraries)
     }
 }
 
-// The manual page's --method entry and the README's section on the methods
-// name every method of the table.
-TEST(SweepMethod, ManualPageAndReadmeNameEveryMethod)
+// The manual page's --method entry and the methods page's table of methods
+// name every method of the table, so a new method cannot go undocumented.
+TEST(SweepMethod, ManualPageAndMethodsPageNameEveryMethod)
 {
     std::string page = read_file(std::string(SAMPLES_DIR) + "/../man/hybridex-sweep.1");
     std::size_t entry = page.find(".BI \\-\\-method");
     ASSERT_NE(entry, std::string::npos);
     std::string method_entry = page.substr(entry, page.find("\n.TP", entry) - entry);
-    std::string readme = read_file(std::string(SAMPLES_DIR) + "/../README.md");
-    std::size_t section = readme.find("`--method LIST`");
-    ASSERT_NE(section, std::string::npos);
-    std::string readme_section = readme.substr(section, readme.find("\n### ", section) - section);
+    std::string methods_page = read_file(std::string(SAMPLES_DIR) + "/../docs/methods.md");
+    ASSERT_NE(methods_page.find("`--method LIST`"), std::string::npos);
     for (const RebuildMethod *m = rebuild_methods_begin(); m != rebuild_methods_end(); ++m) {
         EXPECT_NE(method_entry.find(std::string("\n.B ") + m->name + "\n"), std::string::npos) << m->name;
-        EXPECT_NE(readme_section.find(std::string("`") + m->name + "`"), std::string::npos) << m->name;
+        // A row of the page's table of methods begins with the method's name.
+        EXPECT_NE(methods_page.find(std::string("\n| `") + m->name + "` |"), std::string::npos) << m->name;
     }
 }
 

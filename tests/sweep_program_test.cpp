@@ -62,7 +62,7 @@ TEST(SweepProgram, SameFilesWithOneThreadAndWithEight)
     }
 }
 
-// Shard files put together as the README says: the first whole, the header
+// Shard files put together as docs/cluster.md says: the first whole, the header
 // of each later one dropped.
 TEST(SweepProgram, ShardsPutTogetherAreTheWholeSweep)
 {
