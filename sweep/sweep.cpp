@@ -142,9 +142,23 @@ bool read_chain_files(const SweepOptions &o, std::vector<Chain> &chains, std::ve
     return true;
 }
 
+// The temperature of hybridex's library that a chain leaves empty (30 or
+// 32), or 0 when it has rows of both.
+int empty_library(const Chain &chain, OligoRow *library)
+{
+    char buffer[CHAIN_CAPACITY] = {};
+    std::copy(chain.letters.begin(), chain.letters.end(), buffer);
+    int length = static_cast<int>(chain.letters.size());
+    for (int target : {TARGET_LOW, TARGET_HIGH})
+        if (build_library(target, length, buffer, library) == 0)
+            return target;
+    return 0;
+}
+
 // The chains of the options, checked: names unique, and, when the sweep
 // runs hybridex's own libraries, both of them non-empty (hybridex stops at
-// its library stage otherwise, so such rows could not be replayed).
+// its library stage otherwise, so such rows could not be replayed); a
+// window of a record without them is left out, counted in `notes`.
 bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &chains, std::vector<std::string> &notes,
                    std::string &error)
 {
@@ -166,8 +180,12 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
     }
     std::map<std::string, const std::string *> names;  // chain -> its origin
     std::unique_ptr<OligoRow[]> library(new OligoRow[TABLE_ROWS]);
+    std::vector<Chain> kept;
+    // Windows of a record without one of hybridex's libraries, by record in
+    // the order met: left out and counted, as windows of IUPAC codes are.
+    std::vector<std::pair<std::string, int>> barren;
     for (std::size_t i = 0; i < chains.size(); ++i) {
-        const Chain &chain = chains[i];
+        Chain &chain = chains[i];
         const std::string &origin = origins[i];
         auto named = names.emplace(chain.name, &origin);
         if (!named.second) {
@@ -175,18 +193,34 @@ bool gather_chains(const SweepOptions &o, long long seed, std::vector<Chain> &ch
                     "); the chain column must tell them apart";
             return false;
         }
-        if (!hybridex_libraries)
-            continue;
-        char buffer[CHAIN_CAPACITY] = {};
-        std::copy(chain.letters.begin(), chain.letters.end(), buffer);
-        int length = static_cast<int>(chain.letters.size());
-        for (int target : {TARGET_LOW, TARGET_HIGH})
-            if (build_library(target, length, buffer, library.get()) == 0) {
-                error = origin + ": chain " + chain.name + " (" + std::to_string(length) +
-                        " letters) holds no oligonucleotide of exactly " + std::to_string(target) +
-                        " C, so hybridex stops at its library stage";
-                return false;
-            }
+        int empty_target = hybridex_libraries ? empty_library(chain, library.get()) : 0;
+        if (empty_target == 0) {
+            kept.push_back(std::move(chain));
+        } else if (o.windowing.length > 0 && origin != "--random") {
+            std::string record = chain.name.substr(0, chain.name.rfind(':'));
+            if (barren.empty() || barren.back().first != record)
+                barren.emplace_back(record, 0);
+            ++barren.back().second;
+        } else {
+            error = origin + ": chain " + chain.name + " (" + std::to_string(chain.letters.size()) +
+                    " letters) holds no oligonucleotide of exactly " + std::to_string(empty_target) +
+                    " C, so hybridex stops at its library stage";
+            return false;
+        }
+    }
+    for (const auto &record : barren) {
+        std::string note = record.first + ": " + std::to_string(record.second) +
+                           (record.second == 1 ? " window of " : " windows of ") +
+                           std::to_string(o.windowing.length) +
+                           " letters left out for holding no oligonucleotide of exactly 30 or of 32 C";
+        std::fprintf(stderr, "hybridex-sweep: %s\n", note.c_str());
+        notes.push_back(note);
+    }
+    chains.swap(kept);
+    if (chains.empty()) {
+        error = "--window " + o.window_text + ": no window left; every one holds no oligonucleotide of exactly 30 "
+                "or of 32 C";
+        return false;
     }
     return true;
 }

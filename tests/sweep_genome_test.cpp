@@ -12,6 +12,7 @@
 #include "chain_source.h"
 #include "random.h"
 #include "sweep_support.h"
+#include "oligo_fixtures.h"
 
 namespace {
 
@@ -276,6 +277,39 @@ TEST_F(SweepGenome, SweepReportsLeftOutWindowsAndRefusesACutFile)
     EXPECT_NE(cut.err.find("the gzip data ends early"), std::string::npos) << cut.err;
     EXPECT_FALSE(file_exists(empty.file("rows.csv")));
     EXPECT_FALSE(file_exists(empty.file("summary.csv")));
+}
+
+// A window without one of hybridex's libraries (letters C alone never sum
+// to exactly 30) is left out and counted, as a window of IUPAC codes is; a
+// file of nothing else is refused.
+TEST(SweepGenomeWindows, WindowsWithoutALibraryAreLeftOutAndCounted)
+{
+    ScratchDir dir;
+    std::string chain = random_letters(3, 300);
+    write_file(dir.file("some.fa"), ">mixed\n" + chain + std::string(200, 'C') + "\n");
+    write_file(dir.file("none.fa"), ">c\n" + std::string(200, 'C') + "\n");
+    std::vector<std::string> args = {"--window", "100", "--errors", "0", "--tables", "1", "--repetitions", "1",
+                                     "--seed", "5", "--quiet", "--out", "rows.csv", "--summary", "summary.csv"};
+    std::vector<std::string> some = args;
+    some.insert(some.begin(), {"--chain", dir.file("some.fa")});
+    SweepRun r = run_sweep_program(some, dir.path());
+    ASSERT_EQ(r.run.status, 0) << r.err;
+    std::vector<std::string> names;
+    for (auto &row : csv_rows(read_file(dir.file("rows.csv"))))
+        names.push_back(row["chain"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"mixed:1-100", "mixed:101-200", "mixed:201-300"}));
+    const std::string note = "mixed: 2 windows of 100 letters left out for holding no oligonucleotide of exactly 30 "
+                             "or of 32 C";
+    EXPECT_NE(r.err.find("hybridex-sweep: " + note), std::string::npos) << r.err;
+    EXPECT_NE(read_file(dir.file("summary.csv")).find("\r\n# " + note), std::string::npos);
+
+    ScratchDir empty;
+    std::vector<std::string> none = args;
+    none.insert(none.begin(), {"--chain", dir.file("none.fa")});
+    SweepRun refused = run_sweep_program(none, empty.path());
+    EXPECT_EQ(refused.run.status, 1);
+    EXPECT_NE(refused.err.find("--window 100: no window left"), std::string::npos) << refused.err;
+    EXPECT_FALSE(file_exists(empty.file("rows.csv")));
 }
 
 }  // namespace
