@@ -79,7 +79,19 @@ void check_parsed(const SweepOptions &o)
     FUZZ_CHECK(o.temperatures.low % 2 == 0 && o.temperatures.high % 2 == 0);
     FUZZ_CHECK(o.temperatures.low >= 2 && o.temperatures.low < o.temperatures.high && o.temperatures.high <= 64);
     FUZZ_CHECK(!o.libraries.empty() && !o.methods.empty());
+    FUZZ_CHECK(o.plot.empty() || (o.plot.size() >= 5 && o.plot.compare(o.plot.size() - 4, 4, ".svg") == 0));
+    // Summarizing rows already written takes no chains, and writes a summary
+    // or a plot, none of the run's own outputs.
+    if (!o.from_rows.empty()) {
+        FUZZ_CHECK(!o.summary.empty() || !o.plot.empty());
+        FUZZ_CHECK(o.chain_files.empty() && o.random_count == 0 && !o.resume && o.rebuilt.empty() &&
+                   o.contigs.empty());
+        return;
+    }
     FUZZ_CHECK(!o.chain_files.empty() || (o.random_count > 0 && !o.lengths.empty()));
+    // A resumed sweep keeps its rows in a file of its own seed's sweep, and
+    // nothing it could not take back up.
+    FUZZ_CHECK(!o.resume || (o.seed_given && o.out != "-" && o.rebuilt.empty() && o.contigs.empty()));
     FUZZ_CHECK((o.random_count > 0) == !o.lengths.empty());
     for (int length : o.lengths)
         FUZZ_CHECK(length >= 1 && length <= 5000);
@@ -90,7 +102,6 @@ void check_parsed(const SweepOptions &o)
     FUZZ_CHECK(o.shard_text.empty() || o.seed_given);
     FUZZ_CHECK(o.tables >= 1 && o.repetitions >= 1 && o.jobs >= 0);
     FUZZ_CHECK(!o.seed_given || (o.seed >= 0 && o.seed <= 4294967295LL));
-    FUZZ_CHECK(o.plot.empty() || (o.plot.size() >= 5 && o.plot.compare(o.plot.size() - 4, 4, ".svg") == 0));
 }
 
 }  // namespace
