@@ -58,13 +58,12 @@ std::string wine_environment()
 }
 
 // Starts the prefix's wine server, unless one runs, outside any file size
-// limit: a server started by a run under a limit cannot write its own files
-// and crashes. It stays 30 s after its last program (-p30) rather than the
-// default 3, which a loaded two-core machine could let pass before the run
-// under the limit connects; then it ends by itself.
+// limit: a server started by a run under a limit could not write its own
+// files. It waits a few seconds for its first program, and ends by itself a
+// few seconds after its last one.
 void start_wine_server()
 {
-    std::system((wine_environment() + WINESERVER + " -p30 >/dev/null 2>&1").c_str());
+    std::system((wine_environment() + WINESERVER + " >/dev/null 2>&1").c_str());
 }
 
 class WindowsPrograms : public testing::Test {
