@@ -233,9 +233,7 @@ bool RowsReader::read_row(int file, long line, const std::vector<std::string> &f
         return refuse(TABLE, "is no table of the sweep's " + field(SWEEP_TABLES));
     if (!recover_compatibility(field(COMPATIBILITY), row.chain_length, row.compatibility))
         return refuse(COMPATIBILITY, "is no share of agreeing positions of " + field(CHAIN_LENGTH) + " letters");
-    // A row measures the rebuild as hybridex reports it: its first
-    // chain-length letters, all of it when shorter.
-    int measured = static_cast<int>(std::min(n[SEQUENCED_LENGTH], n[CHAIN_LENGTH]));
+    int measured = reported_length(static_cast<int>(n[SEQUENCED_LENGTH]), row.chain_length);
     row.identity = identity_of(static_cast<int>(n[EDIT_DISTANCE]), measured, row.chain_length);
     if (fixed(row.identity, 6) != field(IDENTITY))
         return refuse(IDENTITY, "is not 1 - edit_distance / the longer length (" + fixed(row.identity, 6) + ")");

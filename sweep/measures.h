@@ -12,6 +12,14 @@ struct AlignmentMeasures {
     bool aligned = true;           // false when edlib failed (out of memory)
 };
 
+// Letters of a rebuild that a row measures: those hybridex prints and
+// saves, its first chain_length letters, all of it when shorter. The walks
+// often reach past the chain's length on a table with repeats.
+inline int reported_length(int sequenced_length, int chain_length)
+{
+    return sequenced_length < chain_length ? sequenced_length : chain_length;
+}
+
 // 1 - edit_distance / the longer of the two lengths; 1 for two empty chains.
 double identity_of(int edit_distance, int length_a, int length_b);
 

@@ -205,7 +205,7 @@ RepetitionResult measure(const WorkArea &area, const RebuildMethod *method, int 
     r.repetition = repetition + 1;
     r.sequenced_length = buffer_letters(area.sequenced);
     r.compatibility = compatibility(area.chain_length, area.chain, area.sequenced);
-    r.reported.assign(area.sequenced, static_cast<std::size_t>(std::min(r.sequenced_length, area.chain_length)));
+    r.reported.assign(area.sequenced, static_cast<std::size_t>(reported_length(r.sequenced_length, area.chain_length)));
     std::string chain(area.chain, static_cast<std::size_t>(area.chain_length));
     r.alignment = align_chains(r.reported, chain);
     r.exact = r.reported == chain;
