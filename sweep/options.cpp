@@ -218,7 +218,8 @@ int parse_options(int argc, char **argv, SweepOptions &o)
                    "Cut every record of the --chain files into windows of L letters (1 to 5000) every STEP "
                    "letters (default L), named <record>:<start>-<end> (1-based); letters past the last whole "
                    "window are not used, and windows holding a letter other than A, C, G, T (N and the other "
-                   "IUPAC codes) are left out and counted per record on standard error and in the summary. "
+                   "IUPAC codes), or no oligonucleotide of 30 or of 32 C where hybridex's libraries are run, are "
+                   "left out and counted per record on standard error and in the summary. "
                    "Without it a record over 5000 letters is refused. Lower-case (soft-masked) letters are read "
                    "as upper case")
         ->type_name("L[:STEP]");
