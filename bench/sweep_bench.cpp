@@ -182,16 +182,23 @@ void BM_TableBySpectrum(benchmark::State &state)
 BENCHMARK(BM_TableBySpectrum)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The same table of hybridex's libraries rebuilt by the walks (10 rows), by
-// the graph (1 row) and by both, as --method gives them.
-const char *const METHOD_CHOICES[] = {"walk", "graph", "walk,graph"};
+// the graph (1 row) and by both, as --method gives them; then by the
+// tolerant beam, and by the walks and the beam with 20 % negative errors.
+struct MethodChoice {
+    const char *methods;
+    int negative_percent;
+};
+const MethodChoice METHOD_CHOICES[] = {{"walk", 0},     {"graph", 0},     {"walk,graph", 0},
+                                       {"tolerant", 0}, {"walk", 20},     {"tolerant", 20}};
 
 void BM_TableByMethod(benchmark::State &state)
 {
-    const char *choice = METHOD_CHOICES[state.range(0)];
-    state.SetLabel(choice);
+    const MethodChoice &choice = METHOD_CHOICES[state.range(0)];
+    state.SetLabel(std::string(choice.methods) + ", " + std::to_string(choice.negative_percent) + " % negative");
     std::unique_ptr<WorkArea> area(new WorkArea());
     TableJob job = chain5000_job();
-    if (!parse_methods(choice, job.methods))
+    job.design.negative_percent = choice.negative_percent;
+    if (!parse_methods(choice.methods, job.methods))
         state.SkipWithError("unknown method");
     for (auto _ : state) {
         TableResult result;
@@ -200,7 +207,7 @@ void BM_TableByMethod(benchmark::State &state)
             state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_TableByMethod)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TableByMethod)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A real genome: HYBRIDEX_GENOME, or the 5.3 MB assembly of 64 contigs
 // that Debian's kaptive-example package ships (GPL-3+); none is needed to

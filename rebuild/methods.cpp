@@ -22,6 +22,9 @@ constexpr RebuildMethod METHODS[] = {
     {"graph", "a path through the graph of the table's oligonucleotides, of the chain's length", false, false, true,
      isothermal_30_32, "the isothermal libraries of 30 and 32 C only", "paths through the graph of the table",
      " pt 9 dt 4", rebuild_by_graph},
+    {"tolerant", "a beam over letters that reads through missing rows, of the chain's length", false, false, true,
+     isothermal_30_32, "the isothermal libraries of 30 and 32 C only", "a beam that reads through missing rows",
+     " pt 13 dt 3", rebuild_by_tolerant},
 };
 
 // hybridex's own comes first: the sweep's default, and the one its plots

@@ -96,3 +96,6 @@ std::string rebuild_method_help();
 Rebuilt rebuild_by_walks(const RebuildInput &input, RebuildContext &context);
 // A path through the graph of the table's rows (graph.cpp).
 Rebuilt rebuild_by_graph(const RebuildInput &input, RebuildContext &context);
+// A beam over letters that reads through missing rows, its candidates
+// compared by the rows they explain (tolerant.cpp).
+Rebuilt rebuild_by_tolerant(const RebuildInput &input, RebuildContext &context);

@@ -1,0 +1,534 @@
+// The tolerant rebuild: a beam over letters that reads through missing rows,
+// its candidates compared by the rows they explain; see tolerant.h.
+#include "tolerant.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "graph.h"
+#include "methods.h"
+#include "random.h"
+
+namespace {
+
+constexpr int HIT = 1;          // a stretch that is a row the way has left
+constexpr int MISS_COST = 1;    // a stretch that is no row
+constexpr int SPENT_COST = 4;   // a stretch whose row the way has used up
+constexpr int BEAM_WIDTH = 16;
+constexpr int FIX_LAG = 20;     // letters this far behind the front are fixed
+constexpr int END_WINDOW = 6;   // letters in a row without a row: the way has left the chain
+constexpr int AMBIGUITY_MARGIN = 2;
+constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
+constexpr int SEEDS = 4;
+constexpr size_t MOST_QUEUED = 256;
+constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
+
+static_assert(TARGET_HIGH / 2 == ROW_WIDTH, "sixteen A or T make the longest row");
+static_assert(2 * ROW_WIDTH + 5 <= 64, "a word's letters and its length fit one key");
+static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
+
+int letter_code(char c)
+{
+    switch (c) {
+    case 'A': return 0;
+    case 'C': return 1;
+    case 'G': return 2;
+    case 'T': return 3;
+    }
+    return -1;
+}
+
+// 2 for A and T (codes 0 and 3), 4 for C and G (1 and 2).
+int code_temp(int code)
+{
+    return (code == 1 || code == 2) ? 4 : 2;
+}
+
+// A word of up to 16 letters, two bits each with the first highest, above
+// five bits of its length; never 0.
+std::uint64_t word_key(std::uint64_t letters, int length)
+{
+    return (letters << 5) | static_cast<std::uint64_t>(length);
+}
+
+// Open-addressed map from a word's key to a row number.
+class RowMap {
+public:
+    void reset(size_t expected)
+    {
+        size_t size = 64;
+        while (size < 3 * expected)
+            size *= 2;
+        keys_.assign(size, 0);
+        values_.assign(size, -1);
+        mask_ = size - 1;
+    }
+    // The row of `key`, or -1.
+    int find(std::uint64_t key) const
+    {
+        for (size_t s = home(key);; s = (s + 1) & mask_) {
+            if (keys_[s] == key)
+                return values_[s];
+            if (keys_[s] == 0)
+                return -1;
+        }
+    }
+    // The slot of `key`'s row, made with -1 when new.
+    int &at(std::uint64_t key)
+    {
+        size_t s = home(key);
+        while (keys_[s] != 0 && keys_[s] != key)
+            s = (s + 1) & mask_;
+        keys_[s] = key;
+        return values_[s];
+    }
+
+private:
+    size_t home(std::uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> values_;
+    size_t mask_ = 0;
+};
+
+struct Row {
+    std::uint32_t letters = 0;  // two bits a letter, the first highest
+    int length = 0;
+    int copies = 0;  // how often the table holds it
+
+    int letter(int i) const { return static_cast<int>((letters >> (2 * (length - 1 - i))) & 3u); }
+};
+
+// The table's distinct rows in the order the table first holds them, found
+// by their letters.
+struct Spectrum {
+    std::vector<Row> rows;
+    RowMap row_of;
+};
+
+using Letters = std::vector<std::uint8_t>;
+
+// The rows reversed, under the same numbers: growing left is growing right
+// over them.
+void reverse_rows(const Spectrum &s, Spectrum &reversed)
+{
+    reversed.rows.clear();
+    reversed.row_of.reset(s.rows.size());
+    for (const Row &row : s.rows) {
+        std::uint32_t letters = 0;
+        for (int i = row.length - 1; i >= 0; --i)
+            letters = (letters << 2) | static_cast<std::uint32_t>(row.letter(i));
+        reversed.row_of.at(word_key(letters, row.length)) = static_cast<int>(reversed.rows.size());
+        reversed.rows.push_back({letters, row.length, row.copies});
+    }
+}
+
+void read_spectrum(Spectrum &s, Spectrum &reversed, const OligoRow *joined, int rows)
+{
+    s.rows.clear();
+    s.row_of.reset(static_cast<size_t>(std::max(rows, 0)));
+    for (int r = 0; r < rows && r < JOINED_ROWS; ++r) {
+        int length = oligo_length(joined[r]);
+        if (length == 0)
+            break;
+        std::uint32_t letters = 0;
+        bool letters_only = true;
+        for (int i = 0; i < length; ++i) {
+            int code = letter_code(joined[r][i]);
+            letters_only = letters_only && code >= 0;
+            letters = (letters << 2) | static_cast<std::uint32_t>(code & 3);
+        }
+        if (!letters_only)
+            continue;
+        int &index = s.row_of.at(word_key(letters, length));
+        if (index == -1) {
+            index = static_cast<int>(s.rows.size());
+            s.rows.push_back({letters, length, 0});
+        }
+        ++s.rows[static_cast<size_t>(index)].copies;
+    }
+    reverse_rows(s, reversed);
+}
+
+// How well a whole chain explains the table: its stretches of 30 and 32 that
+// are rows (each row at most as often as the table holds it), less those
+// that are not, and less more for those whose rows it has used up.
+struct Explained {
+    long long score = 0;
+    int misses = 0;  // stretches that are no row at all
+};
+
+Explained explained(const Spectrum &s, const Letters &chain)
+{
+    std::vector<int> unused(s.rows.size());
+    for (size_t r = 0; r < s.rows.size(); ++r)
+        unused[r] = s.rows[r].copies;
+    Explained e;
+    for (size_t end = 0; end < chain.size(); ++end) {
+        std::uint64_t word = 0;
+        int sum = 0;
+        for (size_t length = 1; length <= end + 1 && length <= ROW_WIDTH; ++length) {
+            int code = chain[end + 1 - length];
+            word |= static_cast<std::uint64_t>(code) << (2 * (length - 1));
+            sum += code_temp(code);
+            if (sum == TARGET_LOW || sum == TARGET_HIGH) {
+                int r = s.row_of.find(word_key(word, static_cast<int>(length)));
+                if (r >= 0 && unused[static_cast<size_t>(r)] > 0) {
+                    --unused[static_cast<size_t>(r)];
+                    e.score += HIT;
+                } else if (r >= 0) {
+                    e.score -= SPENT_COST;
+                } else {
+                    e.score -= MISS_COST;
+                    ++e.misses;
+                }
+            }
+            if (sum >= TARGET_HIGH)
+                break;
+        }
+    }
+    return e;
+}
+
+Letters reversed(Letters v)
+{
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// One letter of a way, in a pool shared by every way of a growth: its
+// letter, the node before it, and the rows its stretches used.
+struct Node {
+    int parent;
+    std::uint8_t letter;
+    std::int8_t used_count;
+    int used[2];
+};
+
+// A way being grown: its last node, its last 16 letters (two bits each, the
+// last lowest), its length, its score and where it last met a row.
+struct Way {
+    int node;
+    std::uint32_t tail;
+    int length;
+    int score;
+    int last_hit;
+};
+
+struct Candidate {
+    int way;  // in the beam
+    int letter;
+    int score;
+    int used_count;
+    int used[2];
+    bool hit;
+};
+
+struct Ambiguity {
+    int node;
+    int deficit;
+};
+
+class Beam {
+public:
+    Beam(const Spectrum &s, std::vector<Node> &pool, long long &letters_grown)
+        : s_(s), pool_(pool), grown_(letters_grown)
+    {
+    }
+
+    // Grows from `prefix` (its rows taken) to `length` letters or until the
+    // ways leave the chain. Returns the best way's letters, cut after its
+    // last row; `alternatives`, when given, gets the ways dropped close to
+    // the best, each as its letters.
+    Letters grow(const Letters &prefix, int length, std::vector<Letters> *alternatives)
+    {
+        pool_.clear();
+        unused_.resize(s_.rows.size());
+        for (size_t r = 0; r < s_.rows.size(); ++r)
+            unused_[r] = s_.rows[r].copies;
+        ways_.clear();
+        Way w{-1, 0, 0, 0, 0};
+        fixed_node_ = -1;
+        for (std::uint8_t c : prefix) {
+            w = make_way(w, extend(w, c, -1));
+            commit(w.node);
+            fixed_node_ = w.node;
+        }
+        fixed_length_ = w.length;
+        w.last_hit = w.length;
+        ways_.push_back(w);
+        std::vector<Candidate> candidates;
+        std::vector<Ambiguity> ambiguities;
+        while (ways_[0].length < length && ways_[0].length - ways_[0].last_hit <= END_WINDOW) {
+            candidates.clear();
+            for (size_t i = 0; i < ways_.size(); ++i)
+                for (int c = 0; c < 4; ++c)
+                    candidates.push_back(extend(ways_[i], c, static_cast<int>(i)));
+            select(candidates);
+            fix(alternatives != nullptr ? &ambiguities : nullptr);
+            ++grown_;
+        }
+        if (alternatives != nullptr) {
+            std::stable_sort(ambiguities.begin(), ambiguities.end(),
+                             [](const Ambiguity &a, const Ambiguity &b) { return a.deficit < b.deficit; });
+            for (size_t a = 0; a < ambiguities.size() && a < static_cast<size_t>(MOST_ALTERNATIVES); ++a)
+                alternatives->push_back(letters_of(ambiguities[a].node));
+        }
+        // The way ends after its last row before END_WINDOW letters in a row
+        // that met none: past the chain's end, or into letters no row reaches.
+        Letters letters = letters_of(ways_[0].node);
+        std::vector<bool> hit(letters.size(), false);
+        int i = static_cast<int>(letters.size()) - 1;
+        for (int n = ways_[0].node; n >= 0; n = pool_[static_cast<size_t>(n)].parent, --i)
+            hit[static_cast<size_t>(i)] = pool_[static_cast<size_t>(n)].used_count > 0;
+        size_t end = prefix.size(), run = 0;
+        for (size_t p = prefix.size(); p < letters.size(); ++p) {
+            run = hit[p] ? 0 : run + 1;
+            if (run > static_cast<size_t>(END_WINDOW))
+                break;
+            if (hit[p])
+                end = p + 1;
+        }
+        letters.resize(end);
+        return letters;
+    }
+
+private:
+    Letters letters_of(int node) const
+    {
+        Letters letters;
+        for (int n = node; n >= 0; n = pool_[static_cast<size_t>(n)].parent)
+            letters.push_back(pool_[static_cast<size_t>(n)].letter);
+        std::reverse(letters.begin(), letters.end());
+        return letters;
+    }
+
+    // Copies of row r left for a way ending at `node`: those the fixed
+    // letters left, less the uses of the way's letters since.
+    int left_for(int node, int r) const
+    {
+        int left = unused_[static_cast<size_t>(r)];
+        for (int n = node; n != fixed_node_ && n >= 0 && left > 0; n = pool_[static_cast<size_t>(n)].parent) {
+            const Node &x = pool_[static_cast<size_t>(n)];
+            for (int u = 0; u < x.used_count; ++u)
+                left -= x.used[u] == r;
+        }
+        return left;
+    }
+
+    // The way `w` with `letter` put after it: the stretches of 30 and 32
+    // that the letter closes, scored.
+    Candidate extend(const Way &w, int letter, int index) const
+    {
+        Candidate c{index, letter, w.score, 0, {-1, -1}, false};
+        std::uint64_t tail = (static_cast<std::uint64_t>(w.tail) << 2) | static_cast<std::uint64_t>(letter);
+        int sum = 0;
+        int most = std::min(w.length + 1, ROW_WIDTH);
+        for (int length = 1; length <= most; ++length) {
+            int code = static_cast<int>((tail >> (2 * (length - 1))) & 3u);
+            sum += code_temp(code);
+            if (sum == TARGET_LOW || sum == TARGET_HIGH) {
+                std::uint64_t word = tail & ((std::uint64_t{1} << (2 * length)) - 1);
+                int r = s_.row_of.find(word_key(word, length));
+                if (r >= 0 && left_for(w.node, r) > 0) {
+                    c.used[c.used_count++] = r;
+                    c.score += HIT;
+                    c.hit = true;
+                } else {
+                    c.score -= r >= 0 ? SPENT_COST : MISS_COST;
+                }
+            }
+            if (sum >= TARGET_HIGH)
+                break;
+        }
+        return c;
+    }
+
+    Way make_way(const Way &w, const Candidate &c)
+    {
+        pool_.push_back({w.node, static_cast<std::uint8_t>(c.letter), static_cast<std::int8_t>(c.used_count),
+                         {c.used[0], c.used[1]}});
+        return Way{static_cast<int>(pool_.size()) - 1, (w.tail << 2) | static_cast<std::uint32_t>(c.letter),
+                   w.length + 1, c.score, c.hit ? w.length + 1 : w.last_hit};
+    }
+
+    void commit(int node)
+    {
+        const Node &x = pool_[static_cast<size_t>(node)];
+        for (int u = 0; u < x.used_count; ++u)
+            --unused_[static_cast<size_t>(x.used[u])];
+    }
+
+    // The best ways, one for each last 16 letters.
+    void select(std::vector<Candidate> &candidates)
+    {
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+        // Letters whose stretches are all missing score alike, so a best
+        // letter that closes no row widens the beam fourfold for a step: the
+        // rows that end further on, across it, tell the candidates apart.
+        size_t width = static_cast<size_t>(BEAM_WIDTH) << (candidates.front().hit ? 0 : 2);
+        next_.clear();
+        for (const Candidate &c : candidates) {
+            if (next_.size() == width)
+                break;
+            const Way &from = ways_[static_cast<size_t>(c.way)];
+            std::uint32_t tail = (from.tail << 2) | static_cast<std::uint32_t>(c.letter);
+            bool seen = false;
+            for (const Way &w : next_)
+                seen = seen || w.tail == tail;
+            if (!seen)
+                next_.push_back(make_way(from, c));
+        }
+        ways_.swap(next_);
+    }
+
+    // Fixes the best way's letter FIX_LAG behind the front; ways that do not
+    // go through it are dropped, and kept aside when they were close.
+    void fix(std::vector<Ambiguity> *ambiguities)
+    {
+        const Way &best = ways_[0];
+        if (best.length - fixed_length_ <= FIX_LAG)
+            return;
+        int target = ancestor(best.node, best.length - (fixed_length_ + 1));
+        next_.clear();
+        for (const Way &w : ways_) {
+            if (ancestor(w.node, w.length - (fixed_length_ + 1)) == target)
+                next_.push_back(w);
+            else if (ambiguities != nullptr && best.score - w.score <= AMBIGUITY_MARGIN)
+                ambiguities->push_back({w.node, best.score - w.score});
+        }
+        ways_.swap(next_);
+        commit(target);
+        fixed_node_ = target;
+        ++fixed_length_;
+    }
+
+    int ancestor(int node, int steps) const
+    {
+        for (int i = 0; i < steps; ++i)
+            node = pool_[static_cast<size_t>(node)].parent;
+        return node;
+    }
+
+    const Spectrum &s_;
+    std::vector<Node> &pool_;
+    long long &grown_;
+    std::vector<int> unused_;
+    std::vector<Way> ways_, next_;
+    int fixed_node_ = -1;
+    int fixed_length_ = 0;
+};
+
+// Letters a table may grow: 40 000 up to 1000 letters, then falling with the
+// square of the length (40 000 * (1000 / n)^2), but never less than twice
+// the length.
+long long letter_budget(int chain_length)
+{
+    long long n = std::max(chain_length, 1);
+    if (n <= 1000)
+        return MOST_LETTERS;
+    return std::max(MOST_LETTERS * 1000 * 1000 / (n * n), 2 * n);
+}
+
+// Random letters up to the length, the same for every candidate.
+void fill(Letters &chain, int length, std::time_t seed_time)
+{
+    random_seed(static_cast<unsigned>(seed_time + TOLERANT_SEED_OFFSET));
+    while (static_cast<int>(chain.size()) < length)
+        chain.push_back(static_cast<std::uint8_t>(random_next() % 4));
+}
+
+Letters codes_of(const std::string &text)
+{
+    Letters codes;
+    for (char c : text)
+        codes.push_back(static_cast<std::uint8_t>(letter_code(c) & 3));
+    return codes;
+}
+
+}  // namespace
+
+std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+{
+    if (chain_length <= 0)
+        return std::string();
+    chain_length = std::min(chain_length, CHAIN_CAPACITY);
+    thread_local Spectrum spectrum, back;
+    thread_local std::vector<Node> pool;
+    read_spectrum(spectrum, back, joined, rows);
+
+    // The graph's path first: with no stretch that is not a row, the table
+    // had no missing row on its way.
+    std::string graph = rebuild_by_graph(joined, rows, chain_length, seed_time);
+    Letters best = codes_of(graph);
+    Explained best_explained = explained(spectrum, best);
+    if (best_explained.misses == 0)
+        return graph;
+
+    long long grown = 0, budget = letter_budget(chain_length);
+    Beam right(spectrum, pool, grown), left(back, pool, grown);
+    auto consider = [&](Letters c) {
+        if (static_cast<int>(c.size()) > chain_length)
+            c.resize(static_cast<size_t>(chain_length));
+        fill(c, chain_length, seed_time);
+        Explained e = explained(spectrum, c);
+        if (e.score <= best_explained.score)
+            return false;
+        best_explained = e;
+        best = c;
+        return true;
+    };
+    // Rows of the chain to start from: the first in table order that the
+    // beam grows past by 8 letters, left and right together (errors are
+    // left at once).
+    int seeds = 0;
+    for (size_t r = 0; r < spectrum.rows.size() && seeds < SEEDS && grown < budget; ++r) {
+        const Row &row = spectrum.rows[r];
+        Letters letters;
+        for (int i = 0; i < row.length; ++i)
+            letters.push_back(static_cast<std::uint8_t>(row.letter(i)));
+        Letters ahead = right.grow(letters, chain_length, nullptr);
+        Letters before = reversed(left.grow(reversed(letters), chain_length, nullptr));
+        if (ahead.size() + before.size() < 2 * letters.size() + 8)
+            continue;
+        ++seeds;
+        // From the left end rightwards, and from the right end leftwards,
+        // each completed the other way when it falls short.
+        Letters first(before.begin(), before.begin() + std::min<size_t>(before.size(), ROW_WIDTH));
+        Letters last(ahead.end() - std::min<size_t>(ahead.size(), ROW_WIDTH), ahead.end());
+        std::vector<Letters> alternatives;
+        Letters a = right.grow(first, chain_length, &alternatives);
+        if (static_cast<int>(a.size()) < chain_length)
+            a = reversed(left.grow(reversed(a), chain_length, nullptr));
+        consider(a);
+        Letters b = reversed(left.grow(reversed(last), chain_length, nullptr));
+        if (static_cast<int>(b.size()) < chain_length)
+            b = right.grow(b, chain_length, nullptr);
+        consider(b);
+        // The alternatives, closest first; one that gives a better whole
+        // chain brings its own after them.
+        for (size_t i = 0; i < alternatives.size() && grown < budget; ++i) {
+            std::vector<Letters> more;
+            Letters c = right.grow(alternatives[i], chain_length, &more);
+            if (static_cast<int>(c.size()) < chain_length)
+                c = reversed(left.grow(reversed(c), chain_length, nullptr));
+            if (consider(c) && alternatives.size() < MOST_QUEUED)
+                alternatives.insert(alternatives.begin() + static_cast<std::ptrdiff_t>(i) + 1, more.begin(), more.end());
+        }
+    }
+    std::string chain;
+    for (std::uint8_t c : best)
+        chain += NUCLEOTIDES[c];
+    return chain;
+}
+
+Rebuilt rebuild_by_tolerant(const RebuildInput &input, RebuildContext &)
+{
+    Rebuilt r;
+    r.letters = rebuild_tolerant(input.joined, input.rows, input.chain_length, input.seed_time);
+    // Like the graph, it fills what it cannot reach; a table without rows
+    // gives it nothing to start from.
+    r.started = input.rows > 0;
+    return r;
+}

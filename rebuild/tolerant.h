@@ -1,0 +1,71 @@
+// Reconstruction of a chain from its joined table when rows of the chain may
+// be missing (negative errors) as well as extra rows present (positive
+// errors): a beam over letters, whose whole candidates of the known length
+// are compared by the rows they explain.
+//
+// Why the graph stops. Every letter of a chain ends a stretch of exactly 30
+// or 32 C, one or two of them, and without negative errors each is a row; the
+// graph (graph.h) puts a letter only where they all are. With a share p of
+// the rows missing, a letter's stretches are all missing about 0.15 of the
+// time at p = 0.2, and runs of two to four such letters are common: the
+// graph's path stops at the first and random letters fill the rest.
+//
+// Scoring a letter. A letter put after a way closes its stretches of 30 and
+// 32; one that is a row the way has not used up earns 1, one that is no row
+// costs 1 (a missing row of the chain, or a wrong letter), and one whose row
+// the way has already used up costs 4: a way that comes round to rows it has
+// spent is looping in a repeat, which a missing row cannot explain. The
+// chain's own letters earn four rows in five at p = 0.2; a wrong letter's
+// stretches are almost never rows.
+//
+// The beam. Up to 16 ways are kept, the best-scoring one for each last 16
+// letters (two ways that agree there score alike from then on). Where the
+// best way's letter closes no row, the letters that follow tell the
+// candidates apart, so the beam widens fourfold for that step. The letter 20
+// behind the best way's front is fixed and its rows taken; ways through
+// another letter there are dropped, and those within 2 of the best are kept
+// aside as alternatives. A way ends where 6 letters in a row close no row:
+// past the chain's end, or into letters no row reaches.
+//
+// Where the chain begins. Growing left is growing right over the rows
+// reversed. From a seed row that grows both ways the beam grows left until
+// it ends, which is at the chain's first letter or near it, and from there
+// right to the known length; and the other way round from the right end.
+//
+// Candidates, of the known length, compared by the rows they explain: each
+// distinct row at most as often as the table holds it, less 1 for each
+// stretch that is no row and 4 for each whose row is used up. The graph's own
+// path is the first. When it closes no stretch that is not a row, the table
+// had no missing row on its way, and it is taken as it is: without negative
+// errors this method is the graph. Otherwise the candidates grown from two
+// seeds and the alternatives kept aside at forks (a repeat whose two ways out
+// the table holds, or a miss that made the wrong letter look as good), each
+// regrown to the known length, compete with it.
+//
+// Work. Each grown letter costs about 16 ways times 4 letters looked up;
+// candidates are grown until 40 000 letters are spent, fewer past 1000
+// letters (40 000 000 over the length squared, at least twice the length):
+// a table of 2000 letters fixes its chain a third of the time and one of
+// 5000 almost never, so the alternatives stop paying.
+//
+// Randomness. Only letters that fill up to the known length are drawn, from
+// the project's generator seeded with seed_time + TOLERANT_SEED_OFFSET, away
+// from the graph's and the table's seeds. The graph's candidate reseeds the
+// generator itself. The call keeps nothing between calls but per-thread
+// buffers, so it gives the same chain for the same table and time on any
+// thread.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "oligo.h"
+
+// Added to the table's time to seed the filling letters: prime, and far
+// from the graph's offset and the table's own small offsets.
+constexpr std::time_t TOLERANT_SEED_OFFSET = 1440662683;
+
+// Rebuilds a chain of `chain_length` letters (at most a chain buffer's
+// 5000) from the first `rows` rows of `joined` (a row with an empty mark
+// first ends them early). An empty string for a length of 0 or less.
+std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time);
