@@ -1028,8 +1028,9 @@ struct Scratch {
 // The path from one start: to the right, its forks taken the other way one
 // at a time and then, if it still does not spell the table, all together;
 // then to the left in case the start was not the first. Returns how far it
-// is from spelling the table (see TableCheck).
-long path_from(const std::string &start, Path &path, TableCheck &check)
+// is from spelling the table (see TableCheck); `searchable` tells whether
+// its forks were few enough to search (more mark a chain no table fixes).
+long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable)
 {
     path.reset(*path.spectrum, path.capacity);
     for (char c : start)
@@ -1040,7 +1041,8 @@ long path_from(const std::string &start, Path &path, TableCheck &check)
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     long distance = check.distance(path, TableCheck::WORST);
-    if (forks.size() <= MOST_FORKS_SEARCHED && distance > 0) {
+    searchable = forks.size() <= MOST_FORKS_SEARCHED;
+    if (searchable && distance > 0) {
         Path::Letters kept = path.letters_from(from);
         if (!search_forks(path, from, distance, SEARCH_PER_LETTER * path.capacity, check))
             path.put_back(kept);
@@ -1062,12 +1064,16 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
     TableCheck check{scratch.first, joined, scratch.inner_rows};
     // A path that uses every row inside the chain at least once spells the
-    // table; spare copies may be errors drawn twice.
+    // table; spare copies may be errors drawn twice. A path with too many
+    // forks to search is of a chain no table fixes, and no start would do;
+    // but a path from no start at all is no judge of that.
     size_t k = 0;
-    while (path_from(starts[k], path, check) >= TableCheck::ROW_LEFT_OUT && k + 1 < starts.size())
+    bool searchable = true;
+    while (path_from(starts[k], path, check, searchable) >= TableCheck::ROW_LEFT_OUT &&
+           (searchable || starts[k].empty()) && k + 1 < starts.size())
         ++k;
     if (k > 0 && check.distance(path, TableCheck::ROW_LEFT_OUT) >= TableCheck::ROW_LEFT_OUT)
-        path_from(starts[0], path, check);  // the likeliest again, as it was: the rebuild draws nothing
+        path_from(starts[0], path, check, searchable);  // the likeliest again, as it was: the rebuild draws nothing
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
