@@ -792,23 +792,28 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
     return best;
 }
 
-// Where the chain starts. Usually the path from any seed grows left to it:
-// an error that runs into the chain offers a letter beside the chain's and
-// the look ahead kills it. But a repeat can send the walk round to letters it
-// has already used, where it stops inside the chain; so where it stops is
-// kept only when it looks like the chain's start, and otherwise every row
-// that could start the chain is judged.
-std::string first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Path &path)
+// Where the chain may start, likeliest first. Usually the path from any
+// seed grows left to it: an error that runs into the chain offers a letter
+// beside the chain's and the look ahead kills it. But a repeat can send the
+// walk round to letters it has already used, where it stops inside the
+// chain; so where it stops is kept only when it looks like the chain's
+// start, and otherwise every row that could start the chain is judged, and
+// the best comes first. Where the chain's own first letters lie in a repeat,
+// they grow left too, and the row judged best, or no row at all, is not the
+// start: where the walk stopped follows, to be tried when the first does not
+// give a path that spells the table (the path grows left at the end).
+std::vector<std::string> first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length,
+                                       Path &path)
 {
     path.reset(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
-        return std::string();
+        return {std::string()};
     grow(path, LEFT);
     std::string start = path.text().substr(0, ROW_WIDTH);
     path.take_back_to(0);
     if (start_score(path, start) <= 1)
-        return start;
-    return first_row(spectrum, joined, path);
+        return {start};
+    return {first_row(spectrum, joined, path), start};
 }
 
 // Puts a fork's other way: unsettled, as the look ahead's choice was.
@@ -876,29 +881,42 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
 // look ahead; and a row used once counts as used, since a short row (eight
 // C and G make 32 C, and there are only 256 such) is often drawn again as an
 // error. Which vertices stand inside is found once a table, when first
-// asked.
+// asked. Among paths that leave out as many rows, the one that leaves fewer
+// copies of the rows it uses is nearer: a path that took a repeat the wrong
+// way may use one copy of a stretch the chain holds twice, and no row less.
 struct TableCheck {
     Path &probe;
     const OligoRow *joined;
     std::vector<signed char> &inner_rows;  // -1 not yet known, else 0 or 1
 
-    // The rows left out, counted up to `most`; `most` + 1 for a path short
-    // of the known length.
-    int left_out(const Path &path, int most)
+    // A row left out weighs more than every spare copy together.
+    static constexpr long ROW_LEFT_OUT = JOINED_ROWS + 1;
+    static constexpr long WORST = ROW_LEFT_OUT * (JOINED_ROWS + 1);
+
+    // The rows left out, by ROW_LEFT_OUT, and the spare copies of the rows
+    // used, counted up to `most`; `most` + 1 for a path short of the known
+    // length.
+    long distance(const Path &path, long most)
     {
         if (path.length() < path.capacity)
             return most + 1;
-        int out = 0;
+        long out = 0;
         for (size_t v = 0; v < path.spare.size() && out <= most; ++v) {
-            if (path.spare[v] < path.spectrum->copies[v])
+            int spare = path.spare[v];
+            if (spare == 0)
                 continue;
+            if (spare < path.spectrum->copies[v]) {
+                out += spare;
+                continue;
+            }
             if (inner_rows[v] < 0)
                 inner_rows[v] = inner_row(probe, joined, static_cast<int>(v)) ? 1 : 0;
-            out += inner_rows[v];
+            out += ROW_LEFT_OUT * inner_rows[v];
         }
         return out;
     }
 };
+static_assert(TableCheck::WORST < 2147483647L, "a distance fits a long of 32 bits");
 
 // Every way out of every fork of the path from its first `from` letters to
 // the right, the latest fork first, until a path of the known length leaves
@@ -908,7 +926,7 @@ struct TableCheck {
 // together) are undone only so. True with the path holding it; false, when
 // none left out fewer than `best`, leaves the path at its first `from`
 // letters.
-bool search_forks(Path &path, int from, int best, long budget, TableCheck &check)
+bool search_forks(Path &path, int from, long best, long budget, TableCheck &check)
 {
     path.take_back_to(from);
     std::vector<Fork> forks;
@@ -923,7 +941,7 @@ bool search_forks(Path &path, int from, int best, long budget, TableCheck &check
             if (forks.size() > noted)
                 taken.push_back(0);
         }
-        int out = check.left_out(path, best - 1);
+        long out = check.distance(path, best - 1);
         if (out < best) {
             best = out;
             kept = path.letters_from(from);
@@ -1007,36 +1025,58 @@ struct Scratch {
     std::vector<signed char> inner_rows;
 };
 
-// The path from the chain's first letters to the right, its forks taken the
-// other way one at a time and then, if it still does not spell the table,
-// all together; then to the left in case those were not the first; then
-// whatever rows it left over, in pieces grown from the next seeds in table
-// order. Each path and piece is cut into `contigs` (see add_contigs).
-std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
-                         std::vector<std::string> &contigs)
+// The path from one start: to the right, its forks taken the other way one
+// at a time and then, if it still does not spell the table, all together;
+// then to the left in case the start was not the first. Returns how far it
+// is from spelling the table (see TableCheck); `searchable` tells whether
+// its forks were few enough to search (more mark a chain no table fixes).
+long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable)
 {
-    std::string start = first_letters(spectrum, joined, chain_length, scratch.first);
-    Path &path = scratch.path;
-    path.reset(spectrum, chain_length);
+    path.reset(*path.spectrum, path.capacity);
     for (char c : start)
         if (!path.put(RIGHT, letter_code(c)))
             break;
     int from = path.length();
     std::vector<Fork> forks;
     grow(path, RIGHT, &forks);
-    take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * chain_length);
-    scratch.inner_rows.assign(spectrum.copies.size(), -1);
-    TableCheck check{scratch.first, joined, scratch.inner_rows};
-    int left_out = check.left_out(path, chain_length);
-    if (forks.size() <= MOST_FORKS_SEARCHED && left_out > 0) {
+    take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
+    long distance = check.distance(path, TableCheck::WORST);
+    searchable = forks.size() <= MOST_FORKS_SEARCHED;
+    if (searchable && distance > 0) {
         Path::Letters kept = path.letters_from(from);
-        if (!search_forks(path, from, left_out, SEARCH_PER_LETTER * chain_length, check))
+        if (!search_forks(path, from, distance, SEARCH_PER_LETTER * path.capacity, check))
             path.put_back(kept);
     }
+    grow(path, LEFT);
+    return check.distance(path, TableCheck::WORST);
+}
+
+// The path from the likeliest start, or from a later one when only that one
+// spells the table; then whatever rows it left over, in pieces grown from
+// the next seeds in table order. Each path and piece is cut into `contigs`
+// (see add_contigs).
+std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
+                         std::vector<std::string> &contigs)
+{
+    std::vector<std::string> starts = first_letters(spectrum, joined, chain_length, scratch.first);
+    Path &path = scratch.path;
+    path.reset(spectrum, chain_length);
+    scratch.inner_rows.assign(spectrum.copies.size(), -1);
+    TableCheck check{scratch.first, joined, scratch.inner_rows};
+    // A path that uses every row inside the chain at least once spells the
+    // table; spare copies may be errors drawn twice. A path with too many
+    // forks to search is of a chain no table fixes, and no start would do;
+    // but a path from no start at all is no judge of that.
+    size_t k = 0;
+    bool searchable = true;
+    while (path_from(starts[k], path, check, searchable) >= TableCheck::ROW_LEFT_OUT &&
+           (searchable || starts[k].empty()) && k + 1 < starts.size())
+        ++k;
+    if (k > 0 && check.distance(path, TableCheck::ROW_LEFT_OUT) >= TableCheck::ROW_LEFT_OUT)
+        path_from(starts[0], path, check, searchable);  // the likeliest again, as it was: the rebuild draws nothing
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
-    grow(path, LEFT);
     std::string chain = path.text();
     add_contigs(path, true, path.length() < path.capacity, contigs);
 

@@ -34,7 +34,11 @@
 // the chain has the chain's own letters before its second). A repeat can
 // send that walk round to letters it has already used, so when the place
 // does not look like a start, every row from which the path reaches 16
-// letters right but not left is judged the same way and the likeliest taken.
+// letters right but not left is judged the same way and the likeliest taken;
+// where the chain's own first letters lie in a repeat they grow left too,
+// so when the path from that row leaves rows out (or no row was found),
+// the path from where the walk stopped is tried next, and kept when it
+// spells the table.
 // From the start the path grows right until no letter fits or it has the
 // known length, then left in case the start was not the chain's first.
 // Pieces of the chain it never reached follow it, each grown both ways from

@@ -125,6 +125,22 @@ TEST(RebuildByGraph, RepeatLongerThanAnOligoIsWalkedThroughBothCopies)
         }
 }
 
+// A chain that begins with a repeat's copy: its first rows grow left as
+// well (from the copy further in), so no row looks like the chain's start,
+// and the path must still start where the seed's walk stopped.
+TEST(RebuildByGraph, ChainBeginningInsideARepeatIsRebuiltExactly)
+{
+    std::string repeat = random_letters(31, 24);
+    for (unsigned seed : {32u, 35u, 38u}) {
+        std::string chain = repeat + random_letters(seed, 120) + repeat + random_letters(seed + 1, 60);
+        for (int errors : {0, 200}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", errors " << errors);
+            Table table(random_errors(errors, TIME), library_rows(chain));
+            EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
+        }
+    }
+}
+
 // Two repeats that interleave let their middles swap without changing a row:
 // either order is a right answer, any other is not.
 TEST(RebuildByGraph, InterleavedRepeatsGiveAChainWithTheSameRows)
