@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "graph.h"
@@ -23,6 +24,7 @@ constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
 constexpr int SEEDS = 4;
 constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
+constexpr int LONG_CHAIN = 2000;           // past it, one seed and one growth from it
 
 static_assert(TARGET_HIGH / 2 == ROW_WIDTH, "sixteen A or T make the longest row");
 static_assert(2 * ROW_WIDTH + 5 <= 64, "a word's letters and its length fit one key");
@@ -155,6 +157,7 @@ void read_spectrum(Spectrum &s, Spectrum &reversed, const OligoRow *joined, int 
 // that are not, and less more for those whose rows it has used up.
 struct Explained {
     long long score = 0;
+    int stretches = 0;
     int misses = 0;  // stretches that are no row at all
 };
 
@@ -172,6 +175,7 @@ Explained explained(const Spectrum &s, const Letters &chain)
             word |= static_cast<std::uint64_t>(code) << (2 * (length - 1));
             sum += code_temp(code);
             if (sum == TARGET_LOW || sum == TARGET_HIGH) {
+                ++e.stretches;
                 int r = s.row_of.find(word_key(word, static_cast<int>(length)));
                 if (r >= 0 && unused[static_cast<size_t>(r)] > 0) {
                     --unused[static_cast<size_t>(r)];
@@ -213,7 +217,12 @@ struct Way {
     int length;
     int score;
     int last_hit;
+    // Rows its letters since the fixed one used, counted by row number
+    // modulo 64: a row whose count is 0 is certainly not among them, so
+    // only the others need the way's letters looked through.
+    std::uint8_t recent[64];
 };
+static_assert(2 * (FIX_LAG + 2) < 256, "a way's recent uses fit a count");
 
 struct Candidate {
     int way;  // in the beam
@@ -247,13 +256,14 @@ public:
         for (size_t r = 0; r < s_.rows.size(); ++r)
             unused_[r] = s_.rows[r].copies;
         ways_.clear();
-        Way w{-1, 0, 0, 0, 0};
+        Way w{-1, 0, 0, 0, 0, {}};
         fixed_node_ = -1;
         for (std::uint8_t c : prefix) {
             w = make_way(w, extend(w, c, -1));
             commit(w.node);
             fixed_node_ = w.node;
         }
+        std::fill(std::begin(w.recent), std::end(w.recent), std::uint8_t{0});
         fixed_length_ = w.length;
         w.last_hit = w.length;
         ways_.push_back(w);
@@ -303,12 +313,14 @@ private:
         return letters;
     }
 
-    // Copies of row r left for a way ending at `node`: those the fixed
-    // letters left, less the uses of the way's letters since.
-    int left_for(int node, int r) const
+    // Copies of row r left for the way: those the fixed letters left, less
+    // the uses of the way's letters since.
+    int left_for(const Way &w, int r) const
     {
         int left = unused_[static_cast<size_t>(r)];
-        for (int n = node; n != fixed_node_ && n >= 0 && left > 0; n = pool_[static_cast<size_t>(n)].parent) {
+        if (w.recent[r & 63] == 0)  // r % 64, r being at least 0
+            return left;
+        for (int n = w.node; n != fixed_node_ && n >= 0 && left > 0; n = pool_[static_cast<size_t>(n)].parent) {
             const Node &x = pool_[static_cast<size_t>(n)];
             for (int u = 0; u < x.used_count; ++u)
                 left -= x.used[u] == r;
@@ -330,7 +342,7 @@ private:
             if (sum == TARGET_LOW || sum == TARGET_HIGH) {
                 std::uint64_t word = tail & ((std::uint64_t{1} << (2 * length)) - 1);
                 int r = s_.row_of.find(word_key(word, length));
-                if (r >= 0 && left_for(w.node, r) > 0) {
+                if (r >= 0 && left_for(w, r) > 0) {
                     c.used[c.used_count++] = r;
                     c.score += HIT;
                     c.hit = true;
@@ -348,8 +360,12 @@ private:
     {
         pool_.push_back({w.node, static_cast<std::uint8_t>(c.letter), static_cast<std::int8_t>(c.used_count),
                          {c.used[0], c.used[1]}});
-        return Way{static_cast<int>(pool_.size()) - 1, (w.tail << 2) | static_cast<std::uint32_t>(c.letter),
-                   w.length + 1, c.score, c.hit ? w.length + 1 : w.last_hit};
+        Way next{static_cast<int>(pool_.size()) - 1, (w.tail << 2) | static_cast<std::uint32_t>(c.letter),
+                 w.length + 1, c.score, c.hit ? w.length + 1 : w.last_hit, {}};
+        std::copy(std::begin(w.recent), std::end(w.recent), std::begin(next.recent));
+        for (int u = 0; u < c.used_count; ++u)
+            ++next.recent[c.used[u] & 63];
+        return next;
     }
 
     void commit(int node)
@@ -400,6 +416,10 @@ private:
         }
         ways_.swap(next_);
         commit(target);
+        const Node &fixed = pool_[static_cast<size_t>(target)];
+        for (Way &w : ways_)
+            for (int u = 0; u < fixed.used_count; ++u)
+                --w.recent[fixed.used[u] & 63];
         fixed_node_ = target;
         ++fixed_length_;
     }
@@ -431,6 +451,65 @@ long long letter_budget(int chain_length)
     return std::max(MOST_LETTERS * 1000 * 1000 / (n * n), 2 * n);
 }
 
+// Whether `c` may follow the letters of `tail` (the last lowest, `known`
+// of them real) with no row missing: every stretch of 30 and 32 it closes
+// is a row, and it closes one.
+bool fits(const Spectrum &s, std::uint32_t tail, int known, int c)
+{
+    std::uint64_t t = (static_cast<std::uint64_t>(tail) << 2) | static_cast<std::uint64_t>(c);
+    bool any = false;
+    int sum = 0;
+    for (int length = 1; length <= std::min(known + 1, ROW_WIDTH); ++length) {
+        sum += code_temp(static_cast<int>((t >> (2 * (length - 1))) & 3u));
+        if (sum == TARGET_LOW || sum == TARGET_HIGH) {
+            if (s.row_of.find(word_key(t & ((std::uint64_t{1} << (2 * length)) - 1), length)) < 0)
+                return false;
+            any = true;
+        }
+        if (sum >= TARGET_HIGH)
+            break;
+    }
+    return any;
+}
+
+// How far `row` grows right with no row missing, up to `most` letters: each
+// step the first letter that fits and after which another fits (a positive
+// error may offer a second letter, which then leads nowhere).
+int strict_run(const Spectrum &s, const Row &row, int most)
+{
+    std::uint32_t tail = row.letters;
+    int known = row.length;
+    for (int run = 0; run < most; ++run) {
+        int next = -1;
+        for (int c = 0; c < 4 && next < 0; ++c) {
+            if (!fits(s, tail, known, c))
+                continue;
+            std::uint32_t after = (tail << 2) | static_cast<std::uint32_t>(c);
+            for (int d = 0; d < 4 && next < 0; ++d)
+                if (fits(s, after, std::min(known + 1, ROW_WIDTH), d))
+                    next = c;
+        }
+        if (next < 0)
+            return run;
+        tail = (tail << 2) | static_cast<std::uint32_t>(next);
+        known = std::min(known + 1, ROW_WIDTH);
+    }
+    return most;
+}
+
+// Whether the table looks complete: of its first 32 rows, at least 30 %
+// grow 24 letters with no row missing. Without negative errors 15 to 32
+// of them do (fewer with more positive errors, which grow nowhere: half the
+// rows at 90 %), at 1 % of rows missing 8 to 26, at 5 % 2 to 8, at 20 %
+// none (1000 and 5000 letters).
+bool rows_run_on(const Spectrum &s)
+{
+    int tried = 0, long_runs = 0;
+    for (size_t r = 0; r < s.rows.size() && tried < 32; ++r, ++tried)
+        long_runs += strict_run(s, s.rows[r], 24) == 24;
+    return tried > 0 && long_runs * 100 >= 30 * tried;
+}
+
 // Random letters up to the length, the same for every candidate.
 void fill(Letters &chain, int length, std::time_t seed_time)
 {
@@ -458,13 +537,22 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     thread_local std::vector<Node> pool;
     read_spectrum(spectrum, back, joined, rows);
 
-    // The graph's path first: with no stretch that is not a row, the table
-    // had no missing row on its way.
-    std::string graph = rebuild_by_graph(joined, rows, chain_length, seed_time);
-    Letters best = codes_of(graph);
-    Explained best_explained = explained(spectrum, best);
-    if (best_explained.misses == 0)
-        return graph;
+    // A table whose rows run on without a miss: the graph's path, unless
+    // more than 3 % of its stretches are no row (the graph meets them only
+    // where it fills or joins pieces; a table without negative errors
+    // gives at most 2 %, one with 1 % of its rows missing at least 6 %).
+    // A table with rows missing is at chance for the graph, and costs it
+    // most (its look ahead runs into every gap).
+    Letters best;
+    Explained best_explained;
+    best_explained.score = std::numeric_limits<long long>::min();
+    if (rows_run_on(spectrum)) {
+        std::string graph = rebuild_by_graph(joined, rows, chain_length, seed_time);
+        best = codes_of(graph);
+        best_explained = explained(spectrum, best);
+        if (best_explained.misses * 100 <= 3 * best_explained.stretches)
+            return graph;
+    }
 
     long long grown = 0, budget = letter_budget(chain_length);
     Beam right(spectrum, pool, grown), left(back, pool, grown);
@@ -483,12 +571,16 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     // beam grows past by 8 letters, left and right together (errors are
     // left at once).
     int seeds = 0;
-    for (size_t r = 0; r < spectrum.rows.size() && seeds < SEEDS && grown < budget; ++r) {
+    const bool long_chain = chain_length > LONG_CHAIN;
+    for (size_t r = 0; r < spectrum.rows.size() && seeds < (long_chain ? 1 : SEEDS) && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
         Letters letters;
         for (int i = 0; i < row.length; ++i)
             letters.push_back(static_cast<std::uint8_t>(row.letter(i)));
-        Letters ahead = right.grow(letters, chain_length, nullptr);
+        // Past 2000 letters a table almost never fixes its chain, so one
+        // growth from the left end is all a seed gets: the seed is tried
+        // 24 letters right.
+        Letters ahead = right.grow(letters, long_chain ? static_cast<int>(letters.size()) + 24 : chain_length, nullptr);
         Letters before = reversed(left.grow(reversed(letters), chain_length, nullptr));
         if (ahead.size() + before.size() < 2 * letters.size() + 8)
             continue;
@@ -502,10 +594,12 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
         if (static_cast<int>(a.size()) < chain_length)
             a = reversed(left.grow(reversed(a), chain_length, nullptr));
         consider(a);
-        Letters b = reversed(left.grow(reversed(last), chain_length, nullptr));
-        if (static_cast<int>(b.size()) < chain_length)
-            b = right.grow(b, chain_length, nullptr);
-        consider(b);
+        if (!long_chain) {
+            Letters b = reversed(left.grow(reversed(last), chain_length, nullptr));
+            if (static_cast<int>(b.size()) < chain_length)
+                b = right.grow(b, chain_length, nullptr);
+            consider(b);
+        }
         // The alternatives, closest first; one that gives a better whole
         // chain brings its own after them.
         for (size_t i = 0; i < alternatives.size() && grown < budget; ++i) {
@@ -517,6 +611,8 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
                 alternatives.insert(alternatives.begin() + static_cast<std::ptrdiff_t>(i) + 1, more.begin(), more.end());
         }
     }
+    if (best.empty())  // nothing grew: random letters, as a candidate would be filled
+        fill(best, chain_length, seed_time);
     std::string chain;
     for (std::uint8_t c : best)
         chain += NUCLEOTIDES[c];

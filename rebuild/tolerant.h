@@ -34,19 +34,29 @@
 //
 // Candidates, of the known length, compared by the rows they explain: each
 // distinct row at most as often as the table holds it, less 1 for each
-// stretch that is no row and 4 for each whose row is used up. The graph's own
-// path is the first. When it closes no stretch that is not a row, the table
-// had no missing row on its way, and it is taken as it is: without negative
-// errors this method is the graph. Otherwise the candidates grown from two
-// seeds and the alternatives kept aside at forks (a repeat whose two ways out
-// the table holds, or a miss that made the wrong letter look as good), each
-// regrown to the known length, compete with it.
+// stretch that is no row and 4 for each whose row is used up.
+//
+// Without missing rows it is the graph. When at least 30 % of the table's
+// first 32 rows grow 24 letters with no row missing (nearly every chain row
+// does without negative errors, about one in five at 5 % and none at 20 %;
+// positive errors grow nowhere), the graph's path is taken, unless more
+// than 3 % of its stretches are no row (a table without negative errors
+// gives it at most 2 %, where it fills or joins pieces; one with 1 % of
+// its rows missing at least 6 %); it is then the first candidate. Otherwise
+// the graph is not asked: it is at chance there, and slowest.
+//
+// The beam's candidates come from four seeds and both directions, and from
+// the alternatives kept aside at forks (a repeat whose two ways out the
+// table holds, or a miss that made the wrong letter look as good), each
+// regrown to the known length, closest first; one that gives a better
+// whole chain brings its own alternatives after it.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
-// candidates are grown until 40 000 letters are spent, fewer past 1000
-// letters (40 000 000 over the length squared, at least twice the length):
-// a table of 2000 letters fixes its chain a third of the time and one of
-// 5000 almost never, so the alternatives stop paying.
+// candidates are grown until 80 000 letters are spent, fewer past 1000
+// letters (80 000 * (1000 / length)^2, at least twice the length). Past
+// 2000 letters a table fixes its chain a third of the time or less, so a
+// single seed and a single growth from the chain's left end are all it
+// gets.
 //
 // Randomness. Only letters that fill up to the known length are drawn, from
 // the project's generator seeded with seed_time + TOLERANT_SEED_OFFSET, away
@@ -61,7 +71,7 @@
 
 #include "oligo.h"
 
-// Added to the table's time to seed the filling letters: prime, and far
+// Added to the table's time to seed the filling letters: odd, and far
 // from the graph's offset and the table's own small offsets.
 constexpr std::time_t TOLERANT_SEED_OFFSET = 1440662683;
 

@@ -193,11 +193,16 @@ TEST(TolerantRebuild, GivesTheKnownLengthFromAnyTable)
     std::unique_ptr<OligoRow[]> none = make_table({});
     EXPECT_EQ(rebuild_tolerant(none.get(), 0, 50, TIME).size(), 50u);
     EXPECT_EQ(rebuild_tolerant(none.get(), 0, 0, TIME), "");
-    std::vector<std::string> errors_only = {"ACGTACGTAC", "GGGGGGGA", "TTTTTTTTTTTTTTT"};
-    std::unique_ptr<OligoRow[]> table = make_table(errors_only);
-    std::string rebuilt = rebuild_tolerant(table.get(), 3, 120, TIME);
-    EXPECT_EQ(rebuilt.size(), 120u);
-    EXPECT_EQ(rebuilt, rebuild_tolerant(table.get(), 3, 120, TIME));
+    // Rows that grow nowhere, and with them one that runs on by itself.
+    for (const std::vector<std::string> &rows :
+         {std::vector<std::string>{"ACGTACGTAC", "GGGGGGGA"},
+          std::vector<std::string>{"ACGTACGTAC", "GGGGGGGA", "TTTTTTTTTTTTTTT"}}) {
+        std::unique_ptr<OligoRow[]> table = make_table(rows);
+        int n = static_cast<int>(rows.size());
+        std::string rebuilt = rebuild_tolerant(table.get(), n, 120, TIME);
+        EXPECT_EQ(rebuilt.size(), 120u) << n;
+        EXPECT_EQ(rebuilt, rebuild_tolerant(table.get(), n, 120, TIME)) << n;
+    }
 }
 
 }  // namespace
