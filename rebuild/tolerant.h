@@ -51,6 +51,16 @@
 // regrown to the known length, closest first; one that gives a better
 // whole chain brings its own alternatives after it.
 //
+// A layout of the candidates' pieces. The candidates go wrong at different
+// places, so their words of 20 letters make a graph (a link where a
+// candidate puts one word after another) whose runs with one way in and
+// one way out are pieces of the chain; a path through the pieces, each at
+// most once, to the known length, is one more candidate. Paths start near
+// a candidate's first letter or at any piece, take the way out most
+// candidates took, then one other way, then two, up to eight, within 4000
+// letters put a chain letter, each given up when it trails the best path's
+// pace by more than 24 rows.
+//
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000
 // letters (80 000 * (1000 / length)^2, at least twice the length). Past
