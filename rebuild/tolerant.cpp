@@ -16,7 +16,12 @@ namespace {
 
 using namespace tolerant;
 
-constexpr int BEAM_WIDTH = 16;
+// Ways a beam keeps, seed by seed in turn: a wide beam reads through runs
+// of missing rows best, a narrow one goes wrong at other places than the
+// wide one, which the layout of their pieces puts to use.
+constexpr int WIDTHS[] = {16, 4};
+constexpr int BEAM_WIDTH = WIDTHS[0];
+constexpr int LONG_CHAIN_WIDTH = 3;
 constexpr int FIX_LAG = 20;     // letters this far behind the front are fixed
 constexpr int END_WINDOW = 6;   // letters in a row without a row: the way has left the chain
 constexpr int AMBIGUITY_MARGIN = 2;
@@ -24,7 +29,7 @@ constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
 constexpr int SEEDS = 4;
 constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
-constexpr int LONG_CHAIN = 2000;           // past it, one seed and one growth from it
+constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
 
 static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
 
@@ -78,6 +83,8 @@ public:
         : s_(s), pool_(pool), grown_(letters_grown)
     {
     }
+
+    void set_width(int width) { width_ = width; }
 
     // Grows from `prefix` (its rows taken) to `length` letters or until the
     // ways leave the chain. Returns the best way's letters, cut after its
@@ -217,7 +224,7 @@ private:
         // Letters whose stretches are all missing score alike, so a best
         // letter that closes no row widens the beam fourfold for a step: the
         // rows that end further on, across it, tell the candidates apart.
-        size_t width = static_cast<size_t>(BEAM_WIDTH) << (candidates.front().hit ? 0 : 2);
+        size_t width = static_cast<size_t>(width_) << (candidates.front().hit ? 0 : 2);
         next_.clear();
         for (const Candidate &c : candidates) {
             if (next_.size() == width)
@@ -268,6 +275,7 @@ private:
     const Spectrum &s_;
     std::vector<Node> &pool_;
     long long &grown_;
+    int width_ = BEAM_WIDTH;
     std::vector<int> unused_;
     std::vector<Way> ways_, next_;
     int fixed_node_ = -1;
@@ -409,6 +417,9 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
         // Past 2000 letters a table almost never fixes its chain, so one
         // growth from the left end is all a seed gets: the seed is tried
         // 24 letters right.
+        int width = long_chain ? LONG_CHAIN_WIDTH : WIDTHS[seeds % (sizeof WIDTHS / sizeof WIDTHS[0])];
+        right.set_width(width);
+        left.set_width(width);
         Letters ahead = right.grow(letters, long_chain ? static_cast<int>(letters.size()) + 24 : chain_length, nullptr);
         Letters before = reversed(left.grow(reversed(letters), chain_length, nullptr));
         if (ahead.size() + before.size() < 2 * letters.size() + 8)

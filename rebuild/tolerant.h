@@ -18,8 +18,10 @@
 // chain's own letters earn four rows in five at p = 0.2; a wrong letter's
 // stretches are almost never rows.
 //
-// The beam. Up to 16 ways are kept, the best-scoring one for each last 16
-// letters (two ways that agree there score alike from then on). Where the
+// The beam. Up to 16 ways are kept (4 for every second seed: a narrow
+// beam goes wrong at other places than a wide one, which the layout below
+// puts to use), the best-scoring one for each last 16 letters (two ways
+// that agree there score alike from then on). Where the
 // best way's letter closes no row, the letters that follow tell the
 // candidates apart, so the beam widens fourfold for that step. The letter 20
 // behind the best way's front is fixed and its rows taken; ways through
@@ -64,9 +66,9 @@
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000
 // letters (80 000 * (1000 / length)^2, at least twice the length). Past
-// 2000 letters a table fixes its chain a third of the time or less, so a
-// single seed and a single growth from the chain's left end are all it
-// gets.
+// 2000 letters a table fixes its chain a third of the time or less and no
+// width of beam reads better than chance, so a single seed, a single
+// growth from the chain's left end and a beam of 3 ways are all it gets.
 //
 // Randomness. Only letters that fill up to the known length are drawn, from
 // the project's generator seeded with seed_time + TOLERANT_SEED_OFFSET, away
