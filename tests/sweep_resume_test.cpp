@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <csignal>
 
 #include "random.h"
@@ -93,12 +94,21 @@ protected:
         SweepRun whole = run_sweep_program(sweep_args({"--jobs", "4"}), reference.path());
         ASSERT_EQ(whole.run.status, 0) << whole.err;
         // The record is written before the first table starts; the signal
-        // waits for it, however slowly a loaded machine starts the run.
-        SweepRun stopped = killed_after(sweep_args({"--jobs", "1", "--resume", "--checkpoint", "0"}), dir.path(), 60,
-                                        SIGTERM, dir.file("rows.csv.resume"));
-        ASSERT_EQ(stopped.run.status, 128 + SIGTERM) << stopped.err;
-        ASSERT_TRUE(file_exists(dir.file("rows.csv.resume")));
-        partial = read_file(dir.file("rows.csv.partial"));
+        // waits for it, however slowly a loaded machine starts the run, and
+        // comes later again while no table is in the partial yet (a slow
+        // build, as under the sanitizers, may not finish one in 60 ms).
+        for (int ms : {60, 250, 1000}) {
+            SweepRun stopped = killed_after(sweep_args({"--jobs", "1", "--resume", "--checkpoint", "0"}), dir.path(),
+                                            ms, SIGTERM, dir.file("rows.csv.resume"));
+            ASSERT_EQ(stopped.run.status, 128 + SIGTERM) << stopped.err;
+            ASSERT_TRUE(file_exists(dir.file("rows.csv.resume")));
+            partial = read_file(dir.file("rows.csv.partial"));
+            if (std::count(partial.begin(), partial.end(), '\n') >= 2)
+                break;
+            std::remove(dir.file("rows.csv.partial").c_str());
+            std::remove(dir.file("rows.csv.resume").c_str());
+        }
+        ASSERT_GE(std::count(partial.begin(), partial.end(), '\n'), 2) << "no table in the partial";
     }
     SweepRun resume(std::vector<std::string> more = {})
     {
