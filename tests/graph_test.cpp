@@ -427,4 +427,22 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
     }
 }
 
+// A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
+// path, reaching the chain's end early, ran on into the middle copy, where
+// the only other letter, the chain's own, runs three letters to the chain's
+// end and stops, as an error's seldom does. A contig must end there.
+TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    int length = read_chain(TEST_DATA_DIR "/chain_ending_in_repeat_5000.txt", letters.get());
+    ASSERT_EQ(length, 5000);
+    std::string chain(letters.get(), static_cast<size_t>(length));
+    for (int errors : {0, 1000}) {
+        SCOPED_TRACE(errors);
+        GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain);
+        for (const std::string &contig : g.contigs)
+            EXPECT_NE(chain.find(contig), std::string::npos) << contig;
+    }
+}
+
 }  // namespace
