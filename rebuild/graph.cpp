@@ -32,9 +32,14 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 // time did not give a path that spells the whole table: in letters put, per
 // chain letter, and only below this many forks (determined chains of 2000
 // letters have up to about a dozen; 5000-letter chains 40 to 70, where no
-// search would end).
+// search would end). Chains of up to 2000 letters, the longest a table was
+// seen to determine, get a wider search: a determined 500-letter window of
+// real DNA needed 16 forks and 256 letters a letter.
 constexpr long SEARCH_PER_LETTER = 64;
 constexpr size_t MOST_FORKS_SEARCHED = 12;
+constexpr int LONGEST_WIDELY_SEARCHED = 2000;
+constexpr long WIDE_SEARCH_PER_LETTER = 256;
+constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
 // A letter the counts ruled out counts as another way for the contigs when
 // it lives this many letters: an error's letter seldom lives two.
 constexpr int LIVES_LETTERS = 4;
@@ -1090,10 +1095,12 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     long distance = check.distance(path, TableCheck::WORST);
-    searchable = forks.size() <= MOST_FORKS_SEARCHED;
+    bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED;
+    searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
     if (searchable && distance > 0) {
         Path::Letters kept = path.letters_from(from);
-        if (!search_forks(path, from, distance, SEARCH_PER_LETTER * path.capacity, check))
+        long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * path.capacity;
+        if (!search_forks(path, from, distance, budget, check))
             path.put_back(kept);
     }
     grow(path, LEFT);
