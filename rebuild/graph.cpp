@@ -34,12 +34,14 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 // letters have up to about a dozen; 5000-letter chains 40 to 70, where no
 // search would end). Chains of up to 2000 letters, the longest a table was
 // seen to determine, get a wider search: a determined 500-letter window of
-// real DNA needed 16 forks and 256 letters a letter.
+// real DNA needed more than 12 forks and 128 letters a letter.
 constexpr long SEARCH_PER_LETTER = 64;
 constexpr size_t MOST_FORKS_SEARCHED = 12;
 constexpr int LONGEST_WIDELY_SEARCHED = 2000;
 constexpr long WIDE_SEARCH_PER_LETTER = 256;
 constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
+static_assert(WIDE_SEARCH_PER_LETTER >= SEARCH_PER_LETTER && MOST_FORKS_WIDELY_SEARCHED >= MOST_FORKS_SEARCHED,
+              "the wider search is no narrower");
 // A letter the counts ruled out counts as another way for the contigs when
 // it lives this many letters: an error's letter seldom lives two.
 constexpr int LIVES_LETTERS = 4;

@@ -460,9 +460,7 @@ TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
     std::string chain(letters.get(), static_cast<size_t>(length));
     for (int errors : {0, 1000}) {
         SCOPED_TRACE(errors);
-        GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain);
-        for (const std::string &contig : g.contigs)
-            EXPECT_NE(chain.find(contig), std::string::npos) << contig;
+        expect_contigs_of(rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain), chain);
     }
 }
 
