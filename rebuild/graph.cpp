@@ -32,9 +32,16 @@ constexpr size_t MOST_FORKS_RETAKEN = 16;
 // time did not give a path that spells the whole table: in letters put, per
 // chain letter, and only below this many forks (determined chains of 2000
 // letters have up to about a dozen; 5000-letter chains 40 to 70, where no
-// search would end).
+// search would end). Chains of up to 2000 letters, the longest a table was
+// seen to determine, get a wider search: a determined 500-letter window of
+// real DNA needed more than 12 forks and 128 letters a letter.
 constexpr long SEARCH_PER_LETTER = 64;
 constexpr size_t MOST_FORKS_SEARCHED = 12;
+constexpr int LONGEST_WIDELY_SEARCHED = 2000;
+constexpr long WIDE_SEARCH_PER_LETTER = 256;
+constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
+static_assert(WIDE_SEARCH_PER_LETTER >= SEARCH_PER_LETTER && MOST_FORKS_WIDELY_SEARCHED >= MOST_FORKS_SEARCHED,
+              "the wider search is no narrower");
 // A letter the counts ruled out counts as another way for the contigs when
 // it lives this many letters: an error's letter seldom lives two.
 constexpr int LIVES_LETTERS = 4;
@@ -523,17 +530,12 @@ struct Path {
     }
 };
 
-// Whether a letter may go on one side of a vertex's row with nothing else
-// around it: some letter closes only stretches that are rows. False only
-// when none can, whatever a path has used, so a row that cannot is passed
-// over without planting it letter by letter.
-bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+// Whether a letter may go on one side of a row's `n` letters `codes` with
+// nothing else around them: some letter closes only stretches that are rows.
+// False only when none can, whatever a path has used, so a row that cannot
+// is passed over without planting it letter by letter.
+bool may_grow(const Spectrum &spectrum, const unsigned char *codes, int n, Side side)
 {
-    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
-    unsigned char codes[ROW_WIDTH];
-    int n = oligo_length(row);
-    for (int i = 0; i < n; ++i)
-        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
     Path::Beside b = Path::beside(codes, n, side);
     for (int x = 0; x < 4; ++x) {
         bool rows = true;
@@ -545,6 +547,17 @@ bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side
             return true;
     }
     return false;
+}
+
+// The same for a vertex's row.
+bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+{
+    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
+    unsigned char codes[ROW_WIDTH];
+    int n = oligo_length(row);
+    for (int i = 0; i < n; ++i)
+        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    return may_grow(spectrum, codes, n, side);
 }
 
 // How many letters (up to `limit`) the path can still grow on one side,
@@ -579,12 +592,54 @@ struct Fork {
     int other[3];
 };
 
+// The letters of the longest row ending at the path's end on one side: its
+// stretch of 32 there, else of 30; 0 when it holds neither.
+int last_row_letters(const Path &path, Side side)
+{
+    int sum = 0, letters = 0;
+    for (int k = 0; k < std::min(LOOK_AHEAD, path.length()) && sum < HIGH_STRETCH; ++k) {
+        sum += code_temp(path.letter(side == RIGHT ? path.length() - 1 - k : k));
+        if (sum == LOW_STRETCH || sum == HIGH_STRETCH)
+            letters = k + 1;
+    }
+    return letters;
+}
+
+// Whether the way on from the path's end, `depth` letters past a letter
+// another_way_lives tries and at most `limit` more, can stop at a row after
+// which no letter fits even with nothing else around it: where a chain with
+// these rows ends. A way that dies because its stretches reach back into
+// letters of another copy of a short repeat stops at rows that grow on their
+// own, and the path settled it; a way that runs to an end of the chain, whose
+// letters the path may be about to leave for a copy of the chain's last (or
+// first) letters elsewhere, did not settle it. An error's letter seldom lives
+// two letters, so a way must have one more letter past the one tried.
+bool way_to_chain_end(Path &path, Side side, int limit, int depth)
+{
+    Path::Beside beside = path.beside(side);
+    bool fitted = false;
+    for (int x = 0; x < 4 && limit > 0; ++x) {
+        if (!path.put(side, x, beside))
+            continue;
+        fitted = true;
+        bool end = way_to_chain_end(path, side, limit - 1, depth + 1);
+        path.take_back();
+        if (end)
+            return true;
+    }
+    if (fitted || depth == 0 || limit == 0)
+        return false;
+    int n = last_row_letters(path, side);
+    const unsigned char *row = path.code.data() + path.begin + (side == RIGHT ? path.length() - n : 0);
+    return n > 0 && !may_grow(*path.spectrum, row, n, side);
+}
+
 // Whether a letter other than `chosen` could go on one side and live 4
-// letters (or to the capacity) when every row is taken to be there however
-// often the path used it. A repeat's second copy, whose way on the path has
-// used up, offers such a letter, or hides it in the look ahead; the table
-// then settles the letter only through the counts, which a wrong way taken
-// before has upset.
+// letters (or to the capacity), or run to an end of the chain, when every row
+// is taken to be there however often the path used it. A repeat's second
+// copy, whose way on the path has used up, offers such a letter, or hides it
+// in the look ahead; the table then settles the letter only through the
+// counts, which a wrong way taken before has upset.
 bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit)
 {
     path.lenient = true;
@@ -594,7 +649,8 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
         if (x == chosen || !path.fits(side, x, beside, step))
             continue;
         path.put(x, step);
-        lives = reach(path, side, std::min(limit, LIVES_LETTERS)) >= std::min(limit, LIVES_LETTERS);
+        int letters = std::min(limit, LIVES_LETTERS);
+        lives = reach(path, side, letters) >= letters || way_to_chain_end(path, side, letters, 0);
         path.take_back();
     }
     path.lenient = false;
@@ -1041,10 +1097,12 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     long distance = check.distance(path, TableCheck::WORST);
-    searchable = forks.size() <= MOST_FORKS_SEARCHED;
+    bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED;
+    searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
     if (searchable && distance > 0) {
         Path::Letters kept = path.letters_from(from);
-        if (!search_forks(path, from, distance, SEARCH_PER_LETTER * path.capacity, check))
+        long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * path.capacity;
+        if (!search_forks(path, from, distance, budget, check))
             path.put_back(kept);
     }
     grow(path, LEFT);

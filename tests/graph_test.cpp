@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -424,6 +425,42 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
         GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain);
         EXPECT_EQ(g.chain, chain);
         expect_contigs_of(g, chain);
+    }
+}
+
+// A window of real DNA (500 letters of a bacterial assembly) that its rows
+// determine, in the order of the table a sweep drew for it: the path took
+// wrong ways out of repeats that the search of every way out of every fork
+// undoes only for paths of more than 12 forks and with more than 128
+// letters put per chain letter.
+TEST(GraphContigs, DeterminedWindowWithManyForksIsRebuiltExactly)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    ASSERT_EQ(read_chain(TEST_DATA_DIR "/determined_window_500.txt", letters.get()), 500);
+    std::string chain(letters.get(), 500);
+    std::ifstream in(TEST_DATA_DIR "/determined_window_500_table.txt");
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 611u);
+    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+    EXPECT_EQ(g.chain, chain);
+    expect_contigs_of(g, chain);
+}
+
+// A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
+// path, reaching the chain's end early, ran on into the middle copy, where
+// the only other letter, the chain's own, runs three letters to the chain's
+// end and stops, as an error's seldom does. A contig must end there.
+TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    int length = read_chain(TEST_DATA_DIR "/chain_ending_in_repeat_5000.txt", letters.get());
+    ASSERT_EQ(length, 5000);
+    std::string chain(letters.get(), static_cast<size_t>(length));
+    for (int errors : {0, 1000}) {
+        SCOPED_TRACE(errors);
+        expect_contigs_of(rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain), chain);
     }
 }
 
