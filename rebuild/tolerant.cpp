@@ -56,12 +56,7 @@ struct Way {
     int length;
     int score;
     int last_hit;
-    // Rows its letters since the fixed one used, counted by row number
-    // modulo 64: a row whose count is 0 is certainly not among them, so
-    // only the others need the way's letters looked through.
-    std::uint8_t recent[64];
 };
-static_assert(2 * (FIX_LAG + 2) < 256, "a way's recent uses fit a count");
 
 struct Candidate {
     int way;  // in the beam
@@ -97,14 +92,13 @@ public:
         for (size_t r = 0; r < s_.rows.size(); ++r)
             unused_[r] = s_.rows[r].copies;
         ways_.clear();
-        Way w{-1, 0, 0, 0, 0, {}};
+        Way w{-1, 0, 0, 0, 0};
         fixed_node_ = -1;
         for (std::uint8_t c : prefix) {
             w = make_way(w, extend(w, c, -1));
             commit(w.node);
             fixed_node_ = w.node;
         }
-        std::fill(std::begin(w.recent), std::end(w.recent), std::uint8_t{0});
         fixed_length_ = w.length;
         w.last_hit = w.length;
         ways_.push_back(w);
@@ -154,14 +148,12 @@ private:
         return letters;
     }
 
-    // Copies of row r left for the way: those the fixed letters left, less
-    // the uses of the way's letters since.
-    int left_for(const Way &w, int r) const
+    // Copies of row r left for the way ending at `node`: those the fixed
+    // letters left, less the uses of the way's letters since.
+    int left_for(int node, int r) const
     {
         int left = unused_[static_cast<size_t>(r)];
-        if (w.recent[r & 63] == 0)  // r % 64, r being at least 0
-            return left;
-        for (int n = w.node; n != fixed_node_ && n >= 0 && left > 0; n = pool_[static_cast<size_t>(n)].parent) {
+        for (int n = node; n != fixed_node_ && n >= 0 && left > 0; n = pool_[static_cast<size_t>(n)].parent) {
             const Node &x = pool_[static_cast<size_t>(n)];
             for (int u = 0; u < x.used_count; ++u)
                 left -= x.used[u] == r;
@@ -183,7 +175,7 @@ private:
             if (sum == TARGET_LOW || sum == TARGET_HIGH) {
                 std::uint64_t word = tail & ((std::uint64_t{1} << (2 * length)) - 1);
                 int r = s_.row_of.find(word_key(word, length));
-                if (r >= 0 && left_for(w, r) > 0) {
+                if (r >= 0 && left_for(w.node, r) > 0) {
                     c.used[c.used_count++] = r;
                     c.score += HIT;
                     c.hit = true;
@@ -201,12 +193,8 @@ private:
     {
         pool_.push_back({w.node, static_cast<std::uint8_t>(c.letter), static_cast<std::int8_t>(c.used_count),
                          {c.used[0], c.used[1]}});
-        Way next{static_cast<int>(pool_.size()) - 1, (w.tail << 2) | static_cast<std::uint32_t>(c.letter),
-                 w.length + 1, c.score, c.hit ? w.length + 1 : w.last_hit, {}};
-        std::copy(std::begin(w.recent), std::end(w.recent), std::begin(next.recent));
-        for (int u = 0; u < c.used_count; ++u)
-            ++next.recent[c.used[u] & 63];
-        return next;
+        return Way{static_cast<int>(pool_.size()) - 1, (w.tail << 2) | static_cast<std::uint32_t>(c.letter),
+                   w.length + 1, c.score, c.hit ? w.length + 1 : w.last_hit};
     }
 
     void commit(int node)
@@ -257,10 +245,6 @@ private:
         }
         ways_.swap(next_);
         commit(target);
-        const Node &fixed = pool_[static_cast<size_t>(target)];
-        for (Way &w : ways_)
-            for (int u = 0; u < fixed.used_count; ++u)
-                --w.recent[fixed.used[u] & 63];
         fixed_node_ = target;
         ++fixed_length_;
     }
