@@ -27,6 +27,7 @@ constexpr int END_WINDOW = 6;   // letters in a row without a row: the way has l
 constexpr int AMBIGUITY_MARGIN = 2;
 constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
 constexpr int SEEDS = 4;
+constexpr int SHORT_CHAIN = 600;           // up to it, twice the seeds, at less than a 1000-letter table's work
 constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
@@ -393,7 +394,8 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     // left at once).
     int seeds = 0;
     const bool long_chain = chain_length > LONG_CHAIN;
-    for (size_t r = 0; r < spectrum.rows.size() && seeds < (long_chain ? 1 : SEEDS) && grown < budget; ++r) {
+    const int most_seeds = long_chain ? 1 : chain_length <= SHORT_CHAIN ? 2 * SEEDS : SEEDS;
+    for (size_t r = 0; r < spectrum.rows.size() && seeds < most_seeds && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
         Letters letters;
         for (int i = 0; i < row.length; ++i)

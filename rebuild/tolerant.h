@@ -47,7 +47,8 @@
 // its rows missing at least 6 %); it is then the first candidate. Otherwise
 // the graph is not asked: it is at chance there, and slowest.
 //
-// The beam's candidates come from four seeds and both directions, and from
+// The beam's candidates come from four seeds (eight up to 600 letters,
+// which costs less than four at 1000) and both directions, and from
 // the alternatives kept aside at forks (a repeat whose two ways out the
 // table holds, or a miss that made the wrong letter look as good), each
 // regrown to the known length, closest first; one that gives a better
