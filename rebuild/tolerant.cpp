@@ -175,7 +175,7 @@ private:
             sum += code_temp(code);
             if (sum == TARGET_LOW || sum == TARGET_HIGH) {
                 std::uint64_t word = tail & ((std::uint64_t{1} << (2 * length)) - 1);
-                int r = s_.row_of.find(word_key(word, length));
+                int r = s_.row_of.find(row_key(word, length));
                 if (r >= 0 && left_for(w.node, r) > 0) {
                     c.used[c.used_count++] = r;
                     c.score += HIT;
@@ -289,7 +289,7 @@ bool fits(const Spectrum &s, std::uint32_t tail, int known, int c)
     for (int length = 1; length <= std::min(known + 1, ROW_WIDTH); ++length) {
         sum += code_temp(static_cast<int>((t >> (2 * (length - 1))) & 3u));
         if (sum == TARGET_LOW || sum == TARGET_HIGH) {
-            if (s.row_of.find(word_key(t & ((std::uint64_t{1} << (2 * length)) - 1), length)) < 0)
+            if (s.row_of.find(row_key(t & ((std::uint64_t{1} << (2 * length)) - 1), length)) < 0)
                 return false;
             any = true;
         }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "letter_codes.h"
 #include "oligo.h"
 #include "random.h"
 #include "tolerant.h"
@@ -20,31 +21,10 @@ constexpr int MISS_COST = 1;    // a stretch that is no row
 constexpr int SPENT_COST = 4;   // a stretch whose row the way has used up
 
 static_assert(TARGET_HIGH / 2 == ROW_WIDTH, "sixteen A or T make the longest row");
-static_assert(2 * ROW_WIDTH + 5 <= 64, "a word's letters and its length fit one key");
 
-inline int letter_code(char c)
-{
-    switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    }
-    return -1;
-}
-
-// 2 for A and T (codes 0 and 3), 4 for C and G (1 and 2).
-inline int code_temp(int code)
-{
-    return (code == 1 || code == 2) ? 4 : 2;
-}
-
-// A word of up to 16 letters, two bits each with the first highest, above
-// five bits of its length; never 0.
-inline std::uint64_t word_key(std::uint64_t letters, int length)
-{
-    return (letters << 5) | static_cast<std::uint64_t>(length);
-}
+using letter_codes::code_temp;
+using letter_codes::letter_code;
+using letter_codes::row_key;
 
 // Open-addressed map from a word's key to a row number.
 class RowMap {
@@ -112,7 +92,7 @@ inline void reverse_rows(const Spectrum &s, Spectrum &reversed)
         std::uint32_t letters = 0;
         for (int i = row.length - 1; i >= 0; --i)
             letters = (letters << 2) | static_cast<std::uint32_t>(row.letter(i));
-        reversed.row_of.at(word_key(letters, row.length)) = static_cast<int>(reversed.rows.size());
+        reversed.row_of.at(row_key(letters, row.length)) = static_cast<int>(reversed.rows.size());
         reversed.rows.push_back({letters, row.length, row.copies});
     }
 }
@@ -134,7 +114,7 @@ inline void read_spectrum(Spectrum &s, Spectrum &reversed, const OligoRow *joine
         }
         if (!letters_only)
             continue;
-        int &index = s.row_of.at(word_key(letters, length));
+        int &index = s.row_of.at(row_key(letters, length));
         if (index == -1) {
             index = static_cast<int>(s.rows.size());
             s.rows.push_back({letters, length, 0});
@@ -169,7 +149,7 @@ public:
             sum += code_temp(c);
             if (sum == TARGET_LOW || sum == TARGET_HIGH) {
                 ++u.stretches;
-                int r = s_.row_of.find(word_key(word, static_cast<int>(length)));
+                int r = s_.row_of.find(row_key(word, static_cast<int>(length)));
                 if (r >= 0 && unused_[static_cast<size_t>(r)] > 0) {
                     --unused_[static_cast<size_t>(r)];
                     u.rows[u.count++] = r;

@@ -65,6 +65,15 @@ std::string rebuild(const Table &table, int length, std::time_t t = TIME)
     return rebuild_by_graph(table.rows.get(), table.count, length, t);
 }
 
+// The chain of a file in the test data, read as hybridex reads it; empty
+// when it cannot be read.
+std::string test_chain(const char *name)
+{
+    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
+    int length = read_chain((std::string(TEST_DATA_DIR "/") + name).c_str(), letters.get());
+    return length > 0 ? std::string(letters.get(), static_cast<size_t>(length)) : std::string();
+}
+
 // An error that runs into the chain: another letter before a stretch of the
 // chain, as long as makes 30 C, so that the chain's letters follow it.
 std::string error_running_into(const std::string &chain, size_t at)
@@ -416,10 +425,8 @@ TEST(GraphContigs, FilledLettersAreInNoContig)
 // the search took every way out of the forks.
 TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
 {
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    int length = read_chain(TEST_DATA_DIR "/determined_chain_1000.txt", letters.get());
-    ASSERT_EQ(length, 1000);
-    std::string chain(letters.get(), static_cast<size_t>(length));
+    std::string chain = test_chain("determined_chain_1000.txt");
+    ASSERT_EQ(chain.size(), 1000u);
     for (int errors : {0, 200}) {
         SCOPED_TRACE(errors);
         GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain);
@@ -435,9 +442,8 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
 // letters put per chain letter.
 TEST(GraphContigs, DeterminedWindowWithManyForksIsRebuiltExactly)
 {
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    ASSERT_EQ(read_chain(TEST_DATA_DIR "/determined_window_500.txt", letters.get()), 500);
-    std::string chain(letters.get(), 500);
+    std::string chain = test_chain("determined_window_500.txt");
+    ASSERT_EQ(chain.size(), 500u);
     std::ifstream in(TEST_DATA_DIR "/determined_window_500_table.txt");
     std::vector<std::string> rows;
     for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
@@ -454,10 +460,8 @@ TEST(GraphContigs, DeterminedWindowWithManyForksIsRebuiltExactly)
 // end and stops, as an error's seldom does. A contig must end there.
 TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
 {
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    int length = read_chain(TEST_DATA_DIR "/chain_ending_in_repeat_5000.txt", letters.get());
-    ASSERT_EQ(length, 5000);
-    std::string chain(letters.get(), static_cast<size_t>(length));
+    std::string chain = test_chain("chain_ending_in_repeat_5000.txt");
+    ASSERT_EQ(chain.size(), 5000u);
     for (int errors : {0, 1000}) {
         SCOPED_TRACE(errors);
         expect_contigs_of(rebuild_with_contigs(Table(library_rows(chain), random_errors(errors, TIME)), chain), chain);
