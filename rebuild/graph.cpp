@@ -1064,7 +1064,12 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     long distance = check.distance(path, TableCheck::WORST);
-    bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED;
+    // The wider search only where the table has a distinct row for each
+    // letter of the chain at least (a chain's own rows are about 1.3 a
+    // letter): a table of a few rows gives a path of many forks that no
+    // search brings to the length, only at great cost.
+    bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED &&
+                path.spectrum->copies.size() >= static_cast<size_t>(path.capacity);
     searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
     if (searchable && distance > 0) {
         Path::Letters kept = path.letters_from(from);
