@@ -572,6 +572,15 @@ int last_row_letters(const Path &path, Side side)
     return letters;
 }
 
+// Whether no letter fits after the path's last row on one side even with
+// nothing else around it, as after a chain's last (or before its first).
+bool at_chain_end(const Path &path, Side side)
+{
+    int n = last_row_letters(path, side);
+    const unsigned char *row = path.code.data() + path.begin + (side == RIGHT ? path.length() - n : 0);
+    return n > 0 && !may_grow(*path.spectrum, row, n, side);
+}
+
 // Whether the way on from the path's end, `depth` letters past a letter
 // another_way_lives tries and at most `limit` more, can stop at a row after
 // which no letter fits even with nothing else around it: where a chain with
@@ -594,11 +603,7 @@ bool way_to_chain_end(Path &path, Side side, int limit, int depth)
         if (end)
             return true;
     }
-    if (fitted || depth == 0 || limit == 0)
-        return false;
-    int n = last_row_letters(path, side);
-    const unsigned char *row = path.code.data() + path.begin + (side == RIGHT ? path.length() - n : 0);
-    return n > 0 && !may_grow(*path.spectrum, row, n, side);
+    return !fitted && depth > 0 && limit > 0 && at_chain_end(path, side);
 }
 
 // Whether a letter other than `chosen` could go on one side and live 4
@@ -622,6 +627,25 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
     }
     path.lenient = false;
     return lives;
+}
+
+// Letters after each of which no row of the table would let another fit
+// end every chain there. The chain's last (or first) letter closes a row of
+// 30 and one of 32 where it can, while the letter of an error that runs out
+// of the chain there closes only the error's row; so of such letters the one
+// closing most rows goes first (of as many, the first in A, C, G, T order,
+// as before). Letters that end only the path, whose rows on are used up,
+// keep that order.
+void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::Step step[4])
+{
+    bool ends = true;
+    for (int i = 0; i < ties && ends; ++i) {
+        path.put(tied[i], step[tied[i]]);
+        ends = at_chain_end(path, side);
+        path.take_back();
+    }
+    if (ends)
+        std::stable_sort(tied, tied + ties, [step](int a, int b) { return step[a].rows > step[b].rows; });
 }
 
 // The next letter on one side, or -1 when none fits. An error, or a repeat
@@ -657,6 +681,8 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
         if (depth == deepest)
             tied[ties++] = fits[i];
     }
+    if (deepest == 0 && ties > 1)
+        most_rows_first(path, side, tied, ties, step);
     if (ties > 1 && forks != nullptr) {
         Fork fork{path.length(), ties - 1, {-1, -1, -1}};
         std::copy(tied + 1, tied + ties, fork.other);
@@ -899,14 +925,16 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
 // some out. Errors, being no chain's rows, stay spare, except the few short
 // ones (8 to 10 letters) whose two halves lie in the chain at two places and
 // so grow both ways: the chain leaves those out too, but a wrong path leaves
-// them and the chain's rows it missed. The rows near the ends, which the
-// test cannot tell from errors that run into the chain, are left to the
-// look ahead; and a row used once counts as used, since a short row (eight
-// C and G make 32 C, and there are only 256 such) is often drawn again as an
-// error. Which vertices stand inside is found once a table, when first
-// asked. Among paths that leave out as many rows, the one that leaves fewer
-// copies of the rows it uses is nearer: a path that took a repeat the wrong
-// way may use one copy of a stretch the chain holds twice, and no row less.
+// them and the chain's rows it missed. The rows near the ends cannot be told
+// from errors that run into the chain, and a row used once may be a short
+// row (eight C and G make 32 C, and there are only 256 such) drawn again as
+// an error; so among paths that leave out as many inner rows, the one that
+// leaves fewer copies spare of every other row is nearer: it uses more of
+// the table. A path that took a repeat the wrong way may use one copy of a
+// stretch the chain holds twice, and no row less; one that took a short
+// row's second copy (a C more in a run of them) leaves the chain's last
+// rows out instead. Which vertices stand inside is found once a table, when
+// first asked.
 struct TableCheck {
     Path &probe;
     const OligoRow *joined;
@@ -916,26 +944,38 @@ struct TableCheck {
     static constexpr long ROW_LEFT_OUT = JOINED_ROWS + 1;
     static constexpr long WORST = ROW_LEFT_OUT * (JOINED_ROWS + 1);
 
-    // The rows left out, by ROW_LEFT_OUT, and the spare copies of the rows
-    // used, counted up to `most`; `most` + 1 for a path short of the known
-    // length.
-    long distance(const Path &path, long most)
+    // The inner rows left out, by ROW_LEFT_OUT, and the spare copies of the
+    // others, counted up to `most`; `most` + 1 for a path short of the known
+    // length. `spells`, when asked and the count is whole, tells whether the
+    // path leaves out no inner row and no copy of a row it uses: every
+    // copy it leaves is of a row no other path of the table would use but
+    // by leaving out one of its own, or so near that a search stops there.
+    long distance(const Path &path, long most, bool *spells = nullptr)
     {
+        if (spells != nullptr)
+            *spells = false;
         if (path.length() < path.capacity)
             return most + 1;
         long out = 0;
+        bool whole = true;
         for (size_t v = 0; v < path.spare.size() && out <= most; ++v) {
             int spare = path.spare[v];
             if (spare == 0)
                 continue;
+            out += spare;
             if (spare < path.spectrum->copies[v]) {
-                out += spare;
+                whole = false;
                 continue;
             }
             if (inner_rows[v] < 0)
                 inner_rows[v] = inner_row(probe, joined, static_cast<int>(v)) ? 1 : 0;
-            out += ROW_LEFT_OUT * inner_rows[v];
+            if (inner_rows[v] != 0) {
+                out += ROW_LEFT_OUT - spare;
+                whole = false;
+            }
         }
+        if (spells != nullptr)
+            *spells = whole;
         return out;
     }
 };
@@ -964,11 +1004,12 @@ bool search_forks(Path &path, int from, long best, long budget, TableCheck &chec
             if (forks.size() > noted)
                 taken.push_back(0);
         }
-        long out = check.distance(path, best - 1);
+        bool spells = false;
+        long out = check.distance(path, best - 1, &spells);
         if (out < best) {
             best = out;
             kept = path.letters_from(from);
-            if (best == 0)
+            if (spells)
                 break;
         }
         while (!forks.empty() && taken.back() == forks.back().others) {
@@ -1063,7 +1104,8 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     std::vector<Fork> forks;
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
-    long distance = check.distance(path, TableCheck::WORST);
+    bool spells = false;
+    long distance = check.distance(path, TableCheck::WORST, &spells);
     // The wider search only where the table has a distinct row for each
     // letter of the chain at least (a chain's own rows are about 1.3 a
     // letter): a table of a few rows gives a path of many forks that no
@@ -1071,7 +1113,7 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED &&
                 path.spectrum->copies.size() >= static_cast<size_t>(path.capacity);
     searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
-    if (searchable && distance > 0) {
+    if (searchable && !spells) {
         Path::Letters kept = path.letters_from(from);
         long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * path.capacity;
         if (!search_forks(path, from, distance, budget, check))
