@@ -935,22 +935,41 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
 // row's second copy (a C more in a run of them) leaves the chain's last
 // rows out instead. Which vertices stand inside is found once a table, when
 // first asked.
+// Whether a letter would fit after a path of the known length, were it a
+// letter longer.
+bool runs_on(Path &path)
+{
+    Path::Beside beside = path.beside(RIGHT);
+    Path::Step step;
+    ++path.capacity;
+    bool on = false;
+    for (int x = 0; x < 4 && !on; ++x)
+        on = path.fits(RIGHT, x, beside, step);
+    --path.capacity;
+    return on;
+}
+
 struct TableCheck {
     Path &probe;
     const OligoRow *joined;
     std::vector<signed char> &inner_rows;  // -1 not yet known, else 0 or 1
 
-    // A row left out weighs more than every spare copy together.
-    static constexpr long ROW_LEFT_OUT = JOINED_ROWS + 1;
+    // A row left out weighs more than every spare copy together, a spare
+    // copy more than a path's running on.
+    static constexpr long SPARE_COPY = 2;
+    static constexpr long ROW_LEFT_OUT = SPARE_COPY * JOINED_ROWS + 2;
     static constexpr long WORST = ROW_LEFT_OUT * (JOINED_ROWS + 1);
 
-    // The inner rows left out, by ROW_LEFT_OUT, and the spare copies of the
-    // others, counted up to `most`; `most` + 1 for a path short of the known
-    // length. `spells`, when asked and the count is whole, tells whether the
-    // path leaves out no inner row and no copy of a row it uses: every
-    // copy it leaves is of a row no other path of the table would use but
-    // by leaving out one of its own, or so near that a search stops there.
-    long distance(const Path &path, long most, bool *spells = nullptr)
+    // The inner rows left out, by ROW_LEFT_OUT, the spare copies of the
+    // others, by SPARE_COPY, and 1 when a letter would fit after the path
+    // (see runs_on), counted up to `most`; `most` + 1 for a path short of
+    // the known length. A path that took a short row's second copy ends a
+    // letter before the chain does, where the chain's last rows would let it
+    // go on; where the chain's last letter closes one row, it leaves out as
+    // many copies as the chain. `spells`, when asked and the count is whole,
+    // tells whether the path leaves out no inner row and no copy of a row it
+    // uses, and does not run on: so near that a search stops there.
+    long distance(Path &path, long most, bool *spells = nullptr)
     {
         if (spells != nullptr)
             *spells = false;
@@ -962,7 +981,7 @@ struct TableCheck {
             int spare = path.spare[v];
             if (spare == 0)
                 continue;
-            out += spare;
+            out += SPARE_COPY * spare;
             if (spare < path.spectrum->copies[v]) {
                 whole = false;
                 continue;
@@ -970,13 +989,14 @@ struct TableCheck {
             if (inner_rows[v] < 0)
                 inner_rows[v] = inner_row(probe, joined, static_cast<int>(v)) ? 1 : 0;
             if (inner_rows[v] != 0) {
-                out += ROW_LEFT_OUT - spare;
+                out += ROW_LEFT_OUT - SPARE_COPY * spare;
                 whole = false;
             }
         }
+        bool on = runs_on(path);
         if (spells != nullptr)
-            *spells = whole;
-        return out;
+            *spells = whole && !on;
+        return out + (on ? 1 : 0);
     }
 };
 static_assert(TableCheck::WORST < 2147483647L, "a distance fits a long of 32 bits");

@@ -163,6 +163,47 @@ TEST(RebuildByGraph, InterleavedRepeatsGiveAChainWithTheSameRows)
     EXPECT_EQ(sorted(library_rows(rebuilt)), sorted(library_rows(chain)));
 }
 
+// Where an error runs out of the chain at an end, with a letter before the
+// chain's own in A, C, G, T order: the chain's first (last) letter closes a
+// row of 30 and one of 32 there (TCACAGCGG and TCACAGCGGA; their mirror at
+// the right end), the error's letter only the error's (CCACAGCGG, 32 C), and
+// nothing fits past either. The chain uses a row more, so the table tells.
+TEST(RebuildByGraph, ErrorLetterAtAChainEndLosesToTheChainsLetterOfMoreRows)
+{
+    std::string body = random_letters(81, 300);
+    struct Case {
+        const char *name;
+        std::string chain, error;
+    } cases[] = {
+        {"first letter", "TCACAGCGGA" + body, "CCACAGCGG"},
+        {"last letter", body + "AGGCGACACT", "GGCGACACC"},
+    };
+    for (const Case &c : cases)
+        for (bool error_first : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (error_first ? ", error first" : ", error last"));
+            std::vector<std::string> errors = random_errors(200, TIME);
+            errors.insert(error_first ? errors.begin() : errors.end(), c.error);
+            Table table = error_first ? Table(errors, library_rows(c.chain)) : Table(library_rows(c.chain), errors);
+            EXPECT_EQ(rebuild(table, static_cast<int>(c.chain.size())), c.chain);
+        }
+}
+
+// A run of eight C is a row of 32 C; with a second copy of it drawn as an
+// error, a ninth C fits after the run, the path then follows the chain a
+// letter behind and reaches the known length a letter before its end. That
+// path leaves out the chain's last rows, the chain leaves the copy: the
+// chain uses more of the table.
+TEST(RebuildByGraph, SecondCopyOfAShortRowDoesNotPushTheChainsLastLettersOut)
+{
+    for (unsigned seed : {91u, 93u, 95u}) {
+        SCOPED_TRACE(seed);
+        std::string chain = random_letters(seed, 300) + "ACCCCCCCCG" + random_letters(seed + 1, 200);
+        Table table(random_errors(150, TIME), library_rows(chain));
+        std::memcpy(table.rows[table.count++], "CCCCCCCC", 8);
+        EXPECT_EQ(rebuild(table, static_cast<int>(chain.size())), chain);
+    }
+}
+
 // Whatever the table lacks, the result has the asked length, in letters.
 TEST(RebuildByGraph, TinyEmptyAndForeignTablesGiveTheAskedLength)
 {
