@@ -48,10 +48,12 @@
 // Repeats. A letter that outlives the look ahead beside another marks a
 // repeat at least as long as the stretches that cross it (often only 9 to 12
 // letters, when they are rich in C and G): a fork. The first letter in A, C,
-// G, T order is taken and the fork noted. Of the two ways out of a repeat's
-// first copy only the one into the letters between the copies comes back
-// through the second copy; the other runs on from the second copy and stops
-// short, leaving the letters between unused. So a path that stops short of
+// G, T order is taken and the fork noted (of letters that end every chain
+// there, the one closing most rows: an error's letter closes only its own).
+// Of the two ways out of a repeat's first copy only the one into the
+// letters between the copies comes back through the second copy; the other
+// runs on from the second copy and stops short, leaving the letters between
+// unused. So a path that stops short of
 // the known length takes its forks the other way, one at a time from the
 // first, grows again from there, and keeps the first longer path, until it
 // has the known length. Past 16 forks that no longer helps (the repeats
@@ -60,9 +62,9 @@
 // falls short, or has the known length but leaves out a row that grows 16
 // letters both ways (a row inside a chain; errors do not), every way out of
 // every fork is searched, latest fork first, for the path that leaves out
-// fewest such rows, under a bound of 64 letters put per chain letter and
-// only for paths of at most 12 forks. A chain its rows determine is the one
-// path that leaves out none. Where repeats interleave (A R1 B R2
+// fewest such rows (then fewest spare copies of any row), under a bound of
+// 64 letters put per chain letter and only for paths of at most 12 forks.
+// A chain its rows determine is the one path that leaves out none. Where repeats interleave (A R1 B R2
 // C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
 // rows, no table can tell them apart, and either may come out. A random
 // chain of 5000 letters has some 40 to 70 repeats that the stretches cannot
