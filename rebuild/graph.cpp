@@ -918,6 +918,22 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
     return inner;
 }
 
+// Whether a letter would fit after a path of the known length, were it a
+// letter longer: spare rows lie beyond its end, as the chain's last rows do
+// beyond a path that fell a letter behind it. (The path's buffer has room
+// for a letter past its capacity; fits writes nothing anyway.)
+bool runs_on(Path &path)
+{
+    Path::Beside beside = path.beside(RIGHT);
+    Path::Step step;
+    ++path.capacity;
+    bool on = false;
+    for (int x = 0; x < 4 && !on; ++x)
+        on = path.fits(RIGHT, x, beside, step);
+    --path.capacity;
+    return on;
+}
+
 // How far a path of the known length is from spelling the whole table: the
 // rows that stand inside a chain and that it does not use at all. The chain
 // uses all of its own, and a chain that its rows determine is the only one
@@ -935,20 +951,6 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
 // row's second copy (a C more in a run of them) leaves the chain's last
 // rows out instead. Which vertices stand inside is found once a table, when
 // first asked.
-// Whether a letter would fit after a path of the known length, were it a
-// letter longer.
-bool runs_on(Path &path)
-{
-    Path::Beside beside = path.beside(RIGHT);
-    Path::Step step;
-    ++path.capacity;
-    bool on = false;
-    for (int x = 0; x < 4 && !on; ++x)
-        on = path.fits(RIGHT, x, beside, step);
-    --path.capacity;
-    return on;
-}
-
 struct TableCheck {
     Path &probe;
     const OligoRow *joined;
