@@ -1111,6 +1111,22 @@ struct Scratch {
     std::vector<signed char> inner_rows;
 };
 
+// The letters of a start's first row: its shortest stretch of 30 or 32 from
+// its first letter; all of them when it holds neither. Only they fix the
+// start: a walk that stopped there may have taken a fork within the letters
+// after them, and the path from the row notes that fork, to be searched
+// with the others, where the letters put whole would hide it.
+size_t first_row_letters(const std::string &start)
+{
+    int sum = 0;
+    for (size_t i = 0; i < start.size(); ++i) {
+        sum += code_temp(letter_code(start[i]));
+        if (sum == LOW_STRETCH || sum == HIGH_STRETCH)
+            return i + 1;
+    }
+    return start.size();
+}
+
 // The path from one start: to the right, its forks taken the other way one
 // at a time and then, if it still does not spell the table, all together;
 // then to the left in case the start was not the first. Returns how far it
@@ -1119,8 +1135,8 @@ struct Scratch {
 long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable)
 {
     path.reset(*path.spectrum, path.capacity);
-    for (char c : start)
-        if (!path.put(RIGHT, letter_code(c)))
+    for (size_t i = 0; i < first_row_letters(start); ++i)
+        if (!path.put(RIGHT, letter_code(start[i])))
             break;
     int from = path.length();
     std::vector<Fork> forks;

@@ -74,6 +74,16 @@ std::string test_chain(const char *name)
     return length > 0 ? std::string(letters.get(), static_cast<size_t>(length)) : std::string();
 }
 
+// The rows of a table in the test data, one a line, in a sweep's order.
+std::vector<std::string> test_rows(const char *name)
+{
+    std::ifstream in(std::string(TEST_DATA_DIR "/") + name);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
+        rows.push_back(row);
+    return rows;
+}
+
 // An error that runs into the chain: another letter before a stretch of the
 // chain, as long as makes 30 C, so that the chain's letters follow it.
 std::string error_running_into(const std::string &chain, size_t at)
@@ -485,11 +495,24 @@ TEST(GraphContigs, DeterminedWindowWithManyForksIsRebuiltExactly)
 {
     std::string chain = test_chain("determined_window_500.txt");
     ASSERT_EQ(chain.size(), 500u);
-    std::ifstream in(TEST_DATA_DIR "/determined_window_500_table.txt");
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
-        rows.push_back(row);
+    std::vector<std::string> rows = test_rows("determined_window_500_table.txt");
     ASSERT_EQ(rows.size(), 611u);
+    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+    EXPECT_EQ(g.chain, chain);
+    expect_contigs_of(g, chain);
+}
+
+// A determined window of real DNA whose first letters, CATAGGCGGCG, are one
+// of three copies of a short repeat. The walk left from the seed came to
+// them out of another copy (CATAGGCGGCGG, not T), and its sixteen letters,
+// put whole as the start, hid that fork from the search: a path of the
+// full length that left out only the chain's second row.
+TEST(GraphContigs, ForkInTheStartsLettersIsSearched)
+{
+    std::string chain = test_chain("window_500_fork_in_first_letters.txt");
+    ASSERT_EQ(chain.size(), 500u);
+    std::vector<std::string> rows = test_rows("window_500_fork_in_first_letters_table.txt");
+    ASSERT_EQ(rows.size(), 609u);
     GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
     EXPECT_EQ(g.chain, chain);
     expect_contigs_of(g, chain);
