@@ -41,6 +41,10 @@ constexpr size_t MOST_FORKS_SEARCHED = 12;
 constexpr int LONGEST_WIDELY_SEARCHED = 2000;
 constexpr long WIDE_SEARCH_PER_LETTER = 256;
 constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
+// Rows that may start the chain inside a repeat, tried when no other start
+// spells the table (a determined window of real DNA began in an 80-letter
+// repeat, and had one such row).
+constexpr size_t MOST_REPEAT_STARTS = 4;
 static_assert(WIDE_SEARCH_PER_LETTER >= SEARCH_PER_LETTER && MOST_FORKS_WIDELY_SEARCHED >= MOST_FORKS_SEARCHED,
               "the wider search is no narrower");
 // A letter the counts ruled out counts as another way for the contigs when
@@ -865,6 +869,57 @@ std::vector<std::string> first_letters(const Spectrum &spectrum, const OligoRow 
     return {first_row(spectrum, joined, path), start};
 }
 
+// Whether a vertex's row may be the chain's first inside a repeat: the table
+// holds it more than once, and before it at most one letter fits, closing
+// only rows held fewer times. That is the left end of a repeat one of whose
+// copies has nothing before it, where the chain begins; the row grows left
+// out of the other copy, so first_row passes it over.
+bool starts_a_repeat(const Spectrum &spectrum, const OligoRow *joined, int vertex)
+{
+    int held = spectrum.copies[static_cast<size_t>(vertex)];
+    if (held < 2)
+        return false;
+    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
+    unsigned char codes[ROW_WIDTH];
+    int n = oligo_length(row);
+    for (int i = 0; i < n; ++i)
+        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    Path::Beside b = Path::beside(codes, n, LEFT);
+    int ways = 0;
+    for (int x = 0; x < 4; ++x) {
+        bool rows = true;
+        int most = 0;
+        for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+            std::uint64_t key = Path::closed_key(LEFT, x, target, b);
+            int w = key == 0 ? -2 : spectrum.find(key);
+            rows = rows && w != -1;
+            most = std::max(most, w >= 0 ? spectrum.copies[static_cast<size_t>(w)] : 0);
+        }
+        if (rows && most >= held)
+            return false;
+        ways += rows ? 1 : 0;
+    }
+    return ways <= 1;
+}
+
+// The rows that may start the chain inside a repeat (see starts_a_repeat)
+// and from which the path grows 16 letters right, in table order, at most
+// MOST_REPEAT_STARTS of them: starts to try when no other spells the table.
+std::vector<std::string> repeat_starts(const Spectrum &spectrum, const OligoRow *joined, Path &scratch)
+{
+    std::vector<std::string> starts;
+    scratch.reset(spectrum, scratch.capacity);
+    for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && starts.size() < MOST_REPEAT_STARTS; ++v) {
+        if (!starts_a_repeat(spectrum, joined, v))
+            continue;
+        int limit = std::min(LOOK_AHEAD, scratch.capacity - oligo_length(joined[spectrum.row[static_cast<size_t>(v)]]));
+        if (plant(scratch, joined, v) && reach(scratch, RIGHT, limit) == limit)
+            starts.push_back(scratch.text());
+        scratch.take_back_to(0);
+    }
+    return starts;
+}
+
 // Puts a fork's other way: unsettled, as the look ahead's choice was.
 bool put_other_way(Path &path, int letter)
 {
@@ -1178,10 +1233,18 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // forks to search is of a chain no table fixes, and no start would do;
     // but a path from no start at all is no judge of that.
     size_t k = 0;
-    bool searchable = true;
+    bool searchable = true, repeats_added = false;
     while (path_from(starts[k], path, check, searchable) >= TableCheck::ROW_LEFT_OUT &&
-           (searchable || starts[k].empty()) && k + 1 < starts.size())
-        ++k;
+           (searchable || starts[k].empty())) {
+        if (k + 1 == starts.size() && !repeats_added) {
+            std::vector<std::string> more = repeat_starts(spectrum, joined, scratch.first);
+            starts.insert(starts.end(), more.begin(), more.end());
+            repeats_added = true;
+        }
+        if (++k == starts.size())
+            break;
+    }
+    k = std::min(k, starts.size() - 1);
     if (k > 0 && check.distance(path, TableCheck::ROW_LEFT_OUT) >= TableCheck::ROW_LEFT_OUT)
         path_from(starts[0], path, check, searchable);  // the likeliest again, as it was: the rebuild draws nothing
     // No table tells the chain's own first row from an error that runs into

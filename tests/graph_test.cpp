@@ -518,6 +518,22 @@ TEST(GraphContigs, ForkInTheStartsLettersIsSearched)
     expect_contigs_of(g, chain);
 }
 
+// A determined window of real DNA whose first 80 letters come again 150
+// letters on: its first row, held twice, grows left out of the second
+// copy, so it looked like no start, and the walk from the seed stopped
+// inside the chain. It is the one row held twice before which only one
+// letter fits, closing rows held once.
+TEST(GraphContigs, WindowBeginningInsideALongRepeatIsRebuiltExactly)
+{
+    std::string chain = test_chain("window_1000_beginning_in_repeat.txt");
+    ASSERT_EQ(chain.size(), 1000u);
+    std::vector<std::string> rows = test_rows("window_1000_beginning_in_repeat_table.txt");
+    ASSERT_EQ(rows.size(), 1310u);
+    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+    EXPECT_EQ(g.chain, chain);
+    expect_contigs_of(g, chain);
+}
+
 // A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
 // path, reaching the chain's end early, ran on into the middle copy, where
 // the only other letter, the chain's own, runs three letters to the chain's
