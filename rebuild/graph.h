@@ -38,7 +38,11 @@
 // where the chain's own first letters lie in a repeat they grow left too,
 // so when the path from that row leaves rows out (or no row was found),
 // the path from where the walk stopped is tried next, and kept when it
-// spells the table.
+// spells the table. When none does, the rows held twice before which one
+// letter fits, closing rows held once, are tried: where the chain begins
+// inside a repeat longer than a row, its first row is such a row.
+// A start fixes only its first row, so that a fork its walk took in the
+// letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the
 // known length, then left in case the start was not the chain's first.
 // Pieces of the chain it never reached follow it, each grown both ways from
