@@ -520,14 +520,21 @@ bool may_grow(const Spectrum &spectrum, const unsigned char *codes, int n, Side 
     return false;
 }
 
-// The same for a vertex's row.
-bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+// A vertex's row as codes; returns its letters.
+int row_codes(const Spectrum &spectrum, const OligoRow *joined, int vertex, unsigned char codes[ROW_WIDTH])
 {
     const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
-    unsigned char codes[ROW_WIDTH];
     int n = oligo_length(row);
     for (int i = 0; i < n; ++i)
         codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    return n;
+}
+
+// The same for a vertex's row.
+bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
+{
+    unsigned char codes[ROW_WIDTH];
+    int n = row_codes(spectrum, joined, vertex, codes);
     return may_grow(spectrum, codes, n, side);
 }
 
@@ -879,11 +886,8 @@ bool starts_a_repeat(const Spectrum &spectrum, const OligoRow *joined, int verte
     int held = spectrum.copies[static_cast<size_t>(vertex)];
     if (held < 2)
         return false;
-    const char *row = joined[spectrum.row[static_cast<size_t>(vertex)]];
     unsigned char codes[ROW_WIDTH];
-    int n = oligo_length(row);
-    for (int i = 0; i < n; ++i)
-        codes[i] = static_cast<unsigned char>(letter_code(row[i]));
+    int n = row_codes(spectrum, joined, vertex, codes);
     Path::Beside b = Path::beside(codes, n, LEFT);
     int ways = 0;
     for (int x = 0; x < 4; ++x) {
@@ -1244,7 +1248,6 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         if (++k == starts.size())
             break;
     }
-    k = std::min(k, starts.size() - 1);
     if (k > 0 && check.distance(path, TableCheck::ROW_LEFT_OUT) >= TableCheck::ROW_LEFT_OUT)
         path_from(starts[0], path, check, searchable);  // the likeliest again, as it was: the rebuild draws nothing
     // No table tells the chain's own first row from an error that runs into
