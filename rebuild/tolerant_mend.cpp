@@ -46,6 +46,7 @@ constexpr int MOST_PIECES = 24;
 constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
+constexpr long long MOST_LAID = 40000000;  // letters laid ranking moves, a call of reorder (about 0.4 s)
 static_assert(2 * K <= 64, "a word's letters fit one key");
 
 std::uint64_t word_of(const Letters &c, size_t i)
@@ -299,8 +300,9 @@ public:
         find_joins();
     }
 
-    // The moves laid out whole: the best of each ranking.
-    std::vector<std::vector<int>> closest_moves()
+    // The moves laid out whole: the best of each ranking, of those ranked
+    // before `laid` letters are laid.
+    std::vector<std::vector<int>> closest_moves(long long &laid)
     {
         std::vector<std::pair<long long, std::vector<int>>> by_joins, by_letters;
         const long long now = joins_score(order_);
@@ -311,7 +313,7 @@ public:
                     path.put(c);
         };
         // X C laid once for every B A Y after it.
-        for (int i = 0; i < k_; ++i) {
+        for (int i = 0; i < k_ && laid < MOST_LAID; ++i) {
             path.take_back_to(0);
             lay(0, i);
             size_t x_end = path.letters().size();
@@ -329,6 +331,7 @@ public:
                         lay(j, l);
                         lay(i, j);
                         lay(m, k_);
+                        laid += static_cast<long long>(path.letters().size() - c_end);
                         keep(by_letters, path.score(), o);
                     }
                 }
@@ -472,13 +475,13 @@ private:
 
 // One pass of moves over the pieces between `breaks`; whether one was kept.
 bool reorder_once(const Spectrum &s, Letters &chain, Explained &e, const std::vector<int> &breaks, Grower &grow,
-                  int chain_length, std::time_t seed_time)
+                  int chain_length, std::time_t seed_time, long long &laid)
 {
     if (breaks.size() < 3 || breaks.size() > MOST_PIECES + 1)
         return false;
     Reorder r(s, chain, breaks, grow);
     bool kept = false;
-    for (const std::vector<int> &move : r.closest_moves()) {
+    for (const std::vector<int> &move : r.closest_moves(laid)) {
         Letters c = r.laid_out(move, chain_length, seed_time);
         Explained ec = explained(s, c);
         if (ec.score > e.score) {
@@ -531,14 +534,15 @@ void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int cha
 
 void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time)
 {
+    long long laid = 0;
     for (bool with_growths : {false, true})
-        for (int pass = 0; pass < REORDERS && !grow.spent(); ++pass) {
+        for (int pass = 0; pass < REORDERS && !grow.spent() && laid < MOST_LAID; ++pass) {
             std::vector<int> breaks = repeat_breaks(s, chain);
             if (with_growths) {
                 std::vector<int> more = growth_breaks(s, chain, grow);
                 breaks.insert(breaks.end(), more.begin(), more.end());
             }
-            if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time))
+            if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
                 break;
         }
 }
