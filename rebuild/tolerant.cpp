@@ -10,6 +10,7 @@
 #include "graph.h"
 #include "methods.h"
 #include "tolerant_layout.h"
+#include "tolerant_mend.h"
 #include "tolerant_rows.h"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr int SHORT_CHAIN = 600;           // up to it, twice the seeds, at less
 constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
+constexpr int MENDING_BUDGETS = 3;         // the mending may grow three times the candidates' letters
+constexpr int MENDING_ROUNDS = 3;
 
 static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
 
@@ -337,6 +340,26 @@ bool rows_run_on(const Spectrum &s)
     return tried > 0 && long_runs * 100 >= 30 * tried;
 }
 
+// The beams as the mending grows with them, within a limit of letters.
+class BeamGrower : public Grower {
+public:
+    BeamGrower(Beam &right, Beam &left, const long long &grown, long long limit)
+        : right_(right), left_(left), grown_(grown), limit_(limit)
+    {
+    }
+    Letters right(const Letters &prefix, int length) override { return right_.grow(prefix, length, nullptr); }
+    Letters left(const Letters &suffix, int length) override
+    {
+        return reversed(left_.grow(reversed(suffix), length, nullptr));
+    }
+    bool spent() const override { return grown_ >= limit_; }
+
+private:
+    Beam &right_, &left_;
+    const long long &grown_;
+    long long limit_;
+};
+
 Letters codes_of(const std::string &text)
 {
     Letters codes;
@@ -439,6 +462,20 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     }
     if (!long_chain && grown_candidates.size() > 1)
         consider(lay_out(spectrum, grown_candidates, chain_length, seed_time));
+    // The best candidate mended and reordered, in turn while that gains.
+    if (!long_chain && !best.empty()) {
+        right.set_width(WIDTHS[1]);
+        left.set_width(WIDTHS[1]);
+        BeamGrower grow(right, left, grown, grown + MENDING_BUDGETS * budget);
+        mend(spectrum, best, best_explained, grow, chain_length, seed_time);
+        for (int round = 0; round < MENDING_ROUNDS; ++round) {
+            long long before = best_explained.score;
+            reorder(spectrum, best, best_explained, grow, chain_length, seed_time);
+            mend(spectrum, best, best_explained, grow, chain_length, seed_time);
+            if (best_explained.score == before)
+                break;
+        }
+    }
     if (best.empty())  // nothing grew: random letters, as a candidate would be filled
         fill(best, chain_length, seed_time);
     std::string chain;

@@ -186,6 +186,7 @@ public:
     long long score() const { return score_; }
     int stretches() const { return stretches_; }
     int misses() const { return misses_; }  // stretches that are no row at all
+    int left(size_t row) const { return unused_[row]; }  // copies of the row not explained yet
 
 private:
     struct Undo {

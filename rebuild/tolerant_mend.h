@@ -1,0 +1,34 @@
+// The tolerant rebuild's last step: its best chain mended where the rows it
+// leaves unexplained show a stretch left out, and its pieces put in a
+// better order where two copies of a word let them be swapped; see
+// tolerant.h.
+#pragma once
+
+#include <ctime>
+
+#include "tolerant_rows.h"
+
+namespace tolerant {
+
+// Grows letters with the beam: right from `prefix`, or left from `suffix`
+// (towards the chain's first letter), to `length` letters at most; the
+// letters given first stay as they are, and the growth ends after its last
+// row. `spent` tells when the work allowed is used up.
+class Grower {
+public:
+    virtual ~Grower() = default;
+    virtual Letters right(const Letters &prefix, int length) = 0;
+    virtual Letters left(const Letters &suffix, int length) = 0;
+    virtual bool spent() const = 0;
+};
+
+// Puts in `chain` the stretches that growths from its unexplained rows
+// span, each change kept when the whole chain explains more rows; `e` is
+// what `chain` explains, before and after.
+void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);
+
+// Moves runs of `chain`'s pieces between the places where their order may
+// be wrong, each move kept when the whole chain explains more rows.
+void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);
+
+}  // namespace tolerant

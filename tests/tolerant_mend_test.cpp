@@ -1,0 +1,118 @@
+// The tolerant rebuild's mending of its best chain, on the two ways a beam
+// goes wrong at a word the chain holds twice: the stretch between the
+// copies left out, and the stretches after them swapped. A grower that
+// reads the true chain stands in for the beam, so that what is tried is
+// the splicing and the moves, from a table without errors.
+#include "tolerant_mend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oligo_fixtures.h"
+
+namespace {
+
+using tolerant::Letters;
+
+constexpr std::time_t TIME = 1700000000;
+
+Letters codes(const std::string &text)
+{
+    Letters c;
+    for (char x : text)
+        c.push_back(static_cast<std::uint8_t>(tolerant::letter_code(x) & 3));
+    return c;
+}
+
+std::string text(const Letters &c)
+{
+    std::string t;
+    for (std::uint8_t x : c)
+        t += NUCLEOTIDES[x];
+    return t;
+}
+
+// Grows as a beam that never goes wrong would: on from where the given
+// letters' last (or first) 16 stand in the chain.
+class ChainGrower : public tolerant::Grower {
+public:
+    explicit ChainGrower(const std::string &chain) : chain_(chain) {}
+    Letters right(const Letters &prefix, int length) override
+    {
+        std::string p = text(prefix);
+        size_t t = std::min<size_t>(16, p.size());
+        size_t at = chain_.find(p.substr(p.size() - t));
+        if (t == 0 || at == std::string::npos)
+            return prefix;
+        for (size_t i = at + t; i < chain_.size() && static_cast<int>(p.size()) < length; ++i)
+            p += chain_[i];
+        return codes(p);
+    }
+    Letters left(const Letters &suffix, int length) override
+    {
+        std::string s = text(suffix);
+        size_t t = std::min<size_t>(16, s.size());
+        size_t at = chain_.find(s.substr(0, t));
+        if (t == 0 || at == std::string::npos)
+            return suffix;
+        while (at > 0 && static_cast<int>(s.size()) < length)
+            s.insert(s.begin(), chain_[--at]);
+        return codes(s);
+    }
+    bool spent() const override { return false; }
+
+private:
+    std::string chain_;
+};
+
+// X w Y w Z: three stretches of 150 random letters about two copies of a
+// word of 10 letters, longer than most rows: only the few stretches that
+// cross a copy whole tell which stretch follows it.
+const std::string W = "ACGTTGCAAC";
+const std::string X = random_letters(11, 150), Y = random_letters(12, 150), Z = random_letters(13, 150);
+const std::string CHAIN = X + W + Y + W + Z;
+
+struct MendCase {
+    const char *name;
+    std::string wrong;  // as a beam would read the chain
+    bool reorder;       // mended by moving pieces, or by putting letters in
+};
+
+class Mending : public ::testing::TestWithParam<MendCase> {};
+
+TEST_P(Mending, GivesTheChainBack)
+{
+    const MendCase &c = GetParam();
+    std::vector<std::string> rows = library_rows(CHAIN);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    ASSERT_EQ(c.wrong.size(), CHAIN.size());
+    Letters chain = codes(c.wrong);
+    tolerant::Explained e = tolerant::explained(s, chain);
+    const long long before = e.score;
+    ChainGrower grow(CHAIN);
+    if (c.reorder)
+        tolerant::reorder(s, chain, e, grow, static_cast<int>(CHAIN.size()), TIME);
+    else
+        tolerant::mend(s, chain, e, grow, static_cast<int>(CHAIN.size()), TIME);
+    EXPECT_EQ(text(chain), CHAIN);
+    EXPECT_EQ(e.score, tolerant::explained(s, codes(CHAIN)).score);
+    EXPECT_GE(e.score, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TolerantMend, Mending,
+    ::testing::Values(
+        // Y left out at the first copy of w, the end filled by chance.
+        MendCase{"StretchLeftOut", X + W + Z + random_letters(14, static_cast<int>(Y.size() + W.size())), false},
+        // Z read after the first copy, then Y where a chance join let it on.
+        MendCase{"StretchesSwapped", X + W + Z + Y + W, true},
+        MendCase{"RightChainStaysByLetters", CHAIN, false},
+        MendCase{"RightChainStaysByMoves", CHAIN, true}),
+    [](const ::testing::TestParamInfo<MendCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
