@@ -533,7 +533,7 @@ int row_codes(const Spectrum &spectrum, const OligoRow *joined, int vertex, unsi
 // The same for a vertex's row.
 bool may_grow(const Spectrum &spectrum, const OligoRow *joined, int vertex, Side side)
 {
-    unsigned char codes[ROW_WIDTH];
+    unsigned char codes[ROW_WIDTH] = {};
     int n = row_codes(spectrum, joined, vertex, codes);
     return may_grow(spectrum, codes, n, side);
 }
@@ -886,7 +886,7 @@ bool starts_a_repeat(const Spectrum &spectrum, const OligoRow *joined, int verte
     int held = spectrum.copies[static_cast<size_t>(vertex)];
     if (held < 2)
         return false;
-    unsigned char codes[ROW_WIDTH];
+    unsigned char codes[ROW_WIDTH] = {};
     int n = row_codes(spectrum, joined, vertex, codes);
     Path::Beside b = Path::beside(codes, n, LEFT);
     int ways = 0;
