@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "graph.h"
@@ -32,8 +33,7 @@ constexpr int SHORT_CHAIN = 600;           // up to it, twice the seeds, at less
 constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
-constexpr int MENDING_BUDGETS = 3;         // the mending may grow three times the candidates' letters
-constexpr int MENDING_ROUNDS = 3;
+constexpr int MENDING_BUDGETS = 3;         // each mending may grow three times the candidates' letters
 
 static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
 
@@ -400,14 +400,26 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     long long grown = 0, budget = letter_budget(chain_length);
     Beam right(spectrum, pool, grown), left(back, pool, grown);
     std::vector<Letters> grown_candidates;  // as grown, before filling
+    Letters second;                         // the best but one, another chain
+    Explained second_explained;
+    second_explained.score = std::numeric_limits<long long>::min();
     auto consider = [&](Letters c) {
         if (static_cast<int>(c.size()) > chain_length)
             c.resize(static_cast<size_t>(chain_length));
         grown_candidates.push_back(c);
         fill(c, chain_length, seed_time);
         Explained e = explained(spectrum, c);
-        if (e.score <= best_explained.score)
+        if (e.score <= best_explained.score) {
+            if (e.score > second_explained.score && c != best) {
+                second_explained = e;
+                second = c;
+            }
             return false;
+        }
+        if (best != c) {
+            second_explained = best_explained;
+            second = best;
+        }
         best_explained = e;
         best = c;
         return true;
@@ -462,18 +474,21 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     }
     if (!long_chain && grown_candidates.size() > 1)
         consider(lay_out(spectrum, grown_candidates, chain_length, seed_time));
-    // The best candidate mended and reordered, in turn while that gains.
+    // The two best candidates mended and reordered, in turn while that
+    // gains: the best but one is sometimes the one nearer the chain.
     if (!long_chain && !best.empty()) {
         right.set_width(WIDTHS[1]);
         left.set_width(WIDTHS[1]);
-        BeamGrower grow(right, left, grown, grown + MENDING_BUDGETS * budget);
-        mend(spectrum, best, best_explained, grow, chain_length, seed_time);
-        for (int round = 0; round < MENDING_ROUNDS; ++round) {
-            long long before = best_explained.score;
-            reorder(spectrum, best, best_explained, grow, chain_length, seed_time);
-            mend(spectrum, best, best_explained, grow, chain_length, seed_time);
-            if (best_explained.score == before)
-                break;
+        std::vector<std::pair<Letters, Explained>> mended{{best, best_explained}};
+        if (!second.empty())
+            mended.push_back({second, second_explained});
+        for (auto &m : mended) {
+            BeamGrower grow(right, left, grown, grown + MENDING_BUDGETS * budget);
+            mend_and_reorder(spectrum, m.first, m.second, grow, chain_length, seed_time);
+            if (m.second.score > best_explained.score) {
+                best = m.first;
+                best_explained = m.second;
+            }
         }
     }
     if (best.empty())  // nothing grew: random letters, as a candidate would be filled

@@ -46,6 +46,7 @@ constexpr int MOST_PIECES = 24;
 constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
+constexpr int TURNS = 3;        // of reordering and mending
 constexpr long long MOST_LAID = 40000000;  // letters laid ranking moves, a call of reorder (about 0.4 s)
 static_assert(2 * K <= 64, "a word's letters fit one key");
 
@@ -545,6 +546,19 @@ void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int 
             if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
                 break;
         }
+}
+
+void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length,
+                      std::time_t seed_time)
+{
+    mend(s, chain, e, grow, chain_length, seed_time);
+    for (int turn = 0; turn < TURNS; ++turn) {
+        long long before = e.score;
+        reorder(s, chain, e, grow, chain_length, seed_time);
+        mend(s, chain, e, grow, chain_length, seed_time);
+        if (e.score == before)
+            break;
+    }
 }
 
 }  // namespace tolerant

@@ -31,4 +31,9 @@ void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int cha
 // be wrong, each move kept when the whole chain explains more rows.
 void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);
 
+// Mends `chain`, then reorders and mends it in turn while that gains, up
+// to three times.
+void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length,
+                      std::time_t seed_time);
+
 }  // namespace tolerant
