@@ -622,8 +622,12 @@ bool way_to_chain_end(Path &path, Side side, int limit, int depth)
 // is taken to be there however often the path used it. A repeat's second
 // copy, whose way on the path has used up, offers such a letter, or hides it
 // in the look ahead; the table then settles the letter only through the
-// counts, which a wrong way taken before has upset.
-bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit)
+// counts, which a wrong way taken before has upset. A letter of `used` (by
+// code, one bit each: its rows are used up) that ends the chain at once
+// counts too: it is the chain's own first (or last) letter, which the path
+// took at its start and now comes back to out of a repeat's other copy; an
+// error's letter, which it resembles, is seldom used.
+bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit, unsigned used)
 {
     path.lenient = true;
     bool lives = false;
@@ -633,7 +637,8 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
             continue;
         path.put(x, step);
         int letters = std::min(limit, LIVES_LETTERS);
-        lives = reach(path, side, letters) >= letters || way_to_chain_end(path, side, letters, 0);
+        lives = reach(path, side, letters) >= letters || way_to_chain_end(path, side, letters, 0) ||
+                ((used >> x & 1) != 0 && at_chain_end(path, side));
         path.take_back();
     }
     path.lenient = false;
@@ -670,12 +675,12 @@ void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::S
 int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks, Path::Step step[4])
 {
     int fits[4], count = 0;
-    bool spent = false;
+    unsigned used = 0;  // the letters that did not fit only because a row is used up
     for (int x = 0; x < 4; ++x) {
         if (path.fits(side, x, beside, step[x]))
             fits[count++] = x;
-        else
-            spent = spent || step[x].spent;
+        else if (step[x].spent)
+            used |= 1u << x;
     }
     if (count == 0)
         return -1;
@@ -699,7 +704,8 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
         std::copy(tied + 1, tied + ties, fork.other);
         forks->push_back(fork);
     }
-    step[tied[0]].unsettled = ties > 1 || ((spent || count > ties) && another_way_lives(path, side, beside, tied[0], limit));
+    step[tied[0]].unsettled =
+        ties > 1 || ((used != 0 || count > ties) && another_way_lives(path, side, beside, tied[0], limit, used));
     return tied[0];
 }
 

@@ -548,4 +548,19 @@ TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
     }
 }
 
+// A window of real DNA whose letters 2 to 10 (AAGCGAAGA) lie again 600
+// letters on. The path began at the chain's first row and left it for that
+// copy's letters; a piece, growing left, came back to the chain's second
+// letter, where the chain's first one, used up by the path, ends the chain
+// at once: the piece ran on into the other copy's letters before it, and a
+// contig must end there.
+TEST(GraphContigs, PieceComingBackToTheChainsFirstLetterEndsAContig)
+{
+    std::string chain = test_chain("window_2000_first_letters_in_repeat.txt");
+    ASSERT_EQ(chain.size(), 2000u);
+    std::vector<std::string> rows = test_rows("window_2000_first_letters_in_repeat_table.txt");
+    ASSERT_EQ(rows.size(), 2542u);
+    expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
+}
+
 }  // namespace
