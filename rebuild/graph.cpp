@@ -1142,11 +1142,99 @@ void end_contig(std::string &contig, std::vector<std::string> &contigs)
     contig.clear();
 }
 
-// The path's letters cut into contigs where their steps were unsettled,
-// before a letter put on the right and after one put on the left. An end
-// of the path that may be an error running into the chain (`unsure_left`,
-// `unsure_right`) first loses the letters fewer than four rows cover.
-void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
+// How many letters the longest stretch a letter put after `beside` would
+// close has; 0 when it closes none.
+int farthest_row(int letter, const Path::Beside &beside)
+{
+    int most = 0;
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        int run = (target - code_temp(letter) - (LOW_STRETCH - 4)) / 2;
+        most = std::max(most, beside.length[run] > 0 ? beside.length[run] + 1 : 0);
+    }
+    return most;
+}
+
+// Whether a letter put after `beside` closes a stretch, closes only rows,
+// and one of them a row the path left spare.
+bool closes_spare_row(const Path &path, int letter, const Path::Beside &beside)
+{
+    bool closes = false, spare = false;
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        std::uint64_t key = Path::closed_key(RIGHT, letter, target, beside);
+        if (key == 0)
+            continue;
+        int v = path.spectrum->find(key);
+        if (v < 0)
+            return false;
+        closes = true;
+        spare = spare || path.spare[static_cast<size_t>(v)] > 0;
+    }
+    return closes && spare;
+}
+
+// Whether `letter` after the `n` codes from `c` on lives as far as the look
+// ahead sees (or runs to an end of the chain) when every row is taken to be
+// there however often it was used. `probe` is empty on entry and on return.
+bool lives_after(Path &probe, const unsigned char *c, int n, int letter)
+{
+    probe.lenient = true;
+    for (int k = 0; k < n; ++k)
+        probe.put(RIGHT, c[k]);
+    bool lives = probe.put(RIGHT, letter) && (reach(probe, RIGHT, LOOK_AHEAD) >= LOOK_AHEAD ||
+                                              way_to_chain_end(probe, RIGHT, LOOK_AHEAD, 0));
+    probe.take_back_to(0);
+    probe.lenient = false;
+    return lives;
+}
+
+// Whether the table leaves open the path's `i`-th letter after the 15
+// letters before it: another letter closes only rows there, one of them
+// spare, with a stretch reaching as far back as the path's letter's own
+// longest, and lives on. Where the path grew left those letters were put
+// after the `i`-th, so no look ahead saw this: a piece grown left past the
+// chain's first letter, into the letters before another copy of the
+// chain's first few, joins that copy to the chain's way on, while the
+// copy's own way on, not yet used, fits as well. A letter whose stretches
+// reach further back than any other's is tied to more of the letters
+// before it, and is left settled, as the way the path came.
+bool other_way_after(const Path &path, int i, Path &probe)
+{
+    int from = std::max(0, i - CONTEXT);
+    const unsigned char *before = path.code.data() + path.begin + from;
+    Path::Beside beside = Path::beside(before, i - from, RIGHT);
+    int own = path.letter(i), reaches = farthest_row(own, beside);
+    for (int y = 0; y < 4; ++y)
+        if (y != own && farthest_row(y, beside) >= reaches && closes_spare_row(path, y, beside) &&
+            lives_after(probe, before, i - from, y))
+            return true;
+    return false;
+}
+
+// Where a contig ends, before each letter of the path and after its last:
+// where a step was unsettled, before a letter put on the right and after
+// one put on the left; and, within a stretch of the letters grown left,
+// before a letter the table leaves open after them (see other_way_after).
+// The path's spare rows are those no path or piece before it used.
+std::vector<char> contig_ends(const Path &path, Path &probe)
+{
+    std::vector<char> ends(static_cast<size_t>(path.length()) + 1, 0);
+    int grown_left = 0;
+    for (const Path::Step &step : path.steps)
+        grown_left += step.side == LEFT ? 1 : 0;
+    for (int i = 0; i < path.length(); ++i) {
+        int mark = path.mark[static_cast<size_t>(path.begin + i)];
+        bool after_left = i > 0 && i < grown_left + CONTEXT;  // a stretch ending here reaches letters grown left
+        ends[static_cast<size_t>(i)] |= mark == RIGHT + 1 || (after_left && other_way_after(path, i, probe));
+        ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
+    }
+    return ends;
+}
+
+// The path's letters cut into contigs where the table did not settle them
+// (see contig_ends). An end of the path that may be an error running into
+// the chain (`unsure_left`, `unsure_right`) first loses the letters fewer
+// than four rows cover.
+void add_contigs(const Path &path, bool unsure_left, bool unsure_right, Path &probe,
                  std::vector<std::string> &contigs)
 {
     constexpr int SURE_COVER = 4;
@@ -1156,14 +1244,12 @@ void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
         ++first;
     while (unsure_right && last > first && cover[static_cast<size_t>(last - 1)] < SURE_COVER)
         --last;
+    std::vector<char> ends = contig_ends(path, probe);
     std::string contig;
     for (int i = first; i < last; ++i) {
-        int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        if (mark == RIGHT + 1)
+        if (ends[static_cast<size_t>(i)] != 0)
             end_contig(contig, contigs);
         contig += NUCLEOTIDES[path.letter(i)];
-        if (mark == LEFT + 1)
-            end_contig(contig, contigs);
     }
     end_contig(contig, contigs);
 }
@@ -1172,7 +1258,7 @@ void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
 // spectrum they use.
 struct Scratch {
     Spectrum spectrum;
-    Path first, path, piece;
+    Path first, path, piece, probe;
     std::vector<signed char> inner_rows;
 };
 
@@ -1260,7 +1346,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
     std::string chain = path.text();
-    add_contigs(path, true, path.length() < path.capacity, contigs);
+    scratch.probe.reset(spectrum, CONTEXT + 1 + LOOK_AHEAD);
+    add_contigs(path, true, path.length() < path.capacity, scratch.probe, contigs);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1275,7 +1362,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
-        add_contigs(piece, true, true, contigs);
+        add_contigs(piece, true, true, scratch.probe, contigs);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }

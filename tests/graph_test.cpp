@@ -563,4 +563,18 @@ TEST(GraphContigs, PieceComingBackToTheChainsFirstLetterEndsAContig)
     expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
 }
 
+// A window of real DNA whose first letters, GCGGCCA, lie again 116 letters
+// on, after CCCCG. A piece growing left reached the chain's first letter,
+// before which only that G fits, and ran on into the letters before the
+// other copy: after CCCCGGCGGCCA the table lets that copy's own T follow as
+// well as the chain's C, and a contig must end there.
+TEST(GraphContigs, PieceGrownLeftPastTheChainsFirstLetterEndsAContig)
+{
+    std::string chain = test_chain("window_500_first_letters_elsewhere.txt");
+    ASSERT_EQ(chain.size(), 500u);
+    std::vector<std::string> rows = test_rows("window_500_first_letters_elsewhere_table.txt");
+    ASSERT_EQ(rows.size(), 611u);
+    expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
+}
+
 }  // namespace
