@@ -282,6 +282,7 @@ struct Path {
         int row[2];
         bool spent = false;      // it did not fit only because a row it closes is used up
         bool unsettled = false;  // another letter might have gone there (see choose_letter)
+        bool end_beside = false;  // so might a letter after which the chain may end (see choose_letter)
         int at = 0;              // where in the buffer the letter went
     };
 
@@ -293,8 +294,10 @@ struct Path {
     std::vector<unsigned char> code;
     // By letter: 0, or where the letter's step was unsettled, the side it
     // was put on (RIGHT + 1 or LEFT + 1), which is where its contig starts
-    // or ends.
+    // or ends; and END_BESIDE where its step had a letter beside it after
+    // which the chain may end.
     std::vector<unsigned char> mark;
+    static constexpr unsigned char END_BESIDE = 4;
     int begin = 0, end = 0;
     std::vector<Step> steps;
     // Rows are taken to be there however often the path used them: what
@@ -437,7 +440,8 @@ struct Path {
             --spare[static_cast<size_t>(step.row[r])];
         step.at = step.side == RIGHT ? end++ : --begin;
         code[static_cast<size_t>(step.at)] = static_cast<unsigned char>(letter);
-        mark[static_cast<size_t>(step.at)] = step.unsettled ? static_cast<unsigned char>(step.side + 1) : 0;
+        mark[static_cast<size_t>(step.at)] =
+            static_cast<unsigned char>((step.unsettled ? step.side + 1 : 0) | (step.end_beside ? END_BESIDE : 0));
         steps.push_back(step);
     }
 
@@ -664,6 +668,25 @@ void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::S
         std::stable_sort(tied, tied + ties, [step](int a, int b) { return step[a].rows > step[b].rows; });
 }
 
+// Whether one of the `count` letters `fits` other than `chosen` ends the
+// chain at once on the right: the chain's own last letter, say, where the
+// path runs on into another copy of the chain's last few letters (or an
+// error's letter, which an error running out of the chain offers). Which
+// of them it is, only the letters after `chosen` tell (see
+// other_way_beside).
+bool ends_beside(Path &path, const int fits[4], int count, int chosen, const Path::Step step[4])
+{
+    bool ends = false;
+    for (int i = 0; i < count && !ends; ++i) {
+        if (fits[i] == chosen)
+            continue;
+        path.put(fits[i], step[fits[i]]);
+        ends = at_chain_end(path, RIGHT);
+        path.take_back();
+    }
+    return ends;
+}
+
 // The next letter on one side, or -1 when none fits. An error, or a repeat
 // too short to hide the letters before it, offers a second letter that dies
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
@@ -706,6 +729,7 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
     }
     step[tied[0]].unsettled =
         ties > 1 || ((used != 0 || count > ties) && another_way_lives(path, side, beside, tied[0], limit, used));
+    step[tied[0]].end_beside = side == RIGHT && count > 1 && ends_beside(path, fits, count, tied[0], step);
     return tied[0];
 }
 
@@ -1142,8 +1166,8 @@ void end_contig(std::string &contig, std::vector<std::string> &contigs)
     contig.clear();
 }
 
-// How many letters the longest stretch a letter put after `beside` would
-// close has; 0 when it closes none.
+// How many letters the longest stretch a letter put beside the letters of
+// `beside` would close has; 0 when it closes none.
 int farthest_row(int letter, const Path::Beside &beside)
 {
     int most = 0;
@@ -1154,102 +1178,127 @@ int farthest_row(int letter, const Path::Beside &beside)
     return most;
 }
 
-// Whether a letter put after `beside` closes a stretch, closes only rows,
-// and one of them a row the path left spare.
-bool closes_spare_row(const Path &path, int letter, const Path::Beside &beside)
+// Whether a letter put on one side of the letters of `beside` closes a
+// stretch, closes only rows, and one of them a row `spare` still holds.
+bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side, int letter,
+                      const Path::Beside &beside)
 {
-    bool closes = false, spare = false;
+    bool closes = false, left = false;
     for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
-        std::uint64_t key = Path::closed_key(RIGHT, letter, target, beside);
+        std::uint64_t key = Path::closed_key(side, letter, target, beside);
         if (key == 0)
             continue;
-        int v = path.spectrum->find(key);
+        int v = spectrum.find(key);
         if (v < 0)
             return false;
         closes = true;
-        spare = spare || path.spare[static_cast<size_t>(v)] > 0;
+        left = left || spare[static_cast<size_t>(v)] > 0;
     }
-    return closes && spare;
+    return closes && left;
 }
 
-// Whether `letter` after the `n` codes from `c` on lives as far as the look
-// ahead sees (or runs to an end of the chain) when every row is taken to be
-// there however often it was used. `probe` is empty on entry and on return.
-bool lives_after(Path &probe, const unsigned char *c, int n, int letter)
+// Whether `letter` on one side of the `n` codes from `c` on lives as far as
+// the look ahead sees (or runs to an end of the chain) when every row is
+// taken to be there however often it was used. `probe` is empty on entry
+// and on return.
+bool lives_beside(Path &probe, Side side, const unsigned char *c, int n, int letter)
 {
     probe.lenient = true;
     for (int k = 0; k < n; ++k)
-        probe.put(RIGHT, c[k]);
-    bool lives = probe.put(RIGHT, letter) && (reach(probe, RIGHT, LOOK_AHEAD) >= LOOK_AHEAD ||
-                                              way_to_chain_end(probe, RIGHT, LOOK_AHEAD, 0));
+        probe.put(c[k], Path::Step{RIGHT, 0, {-1, -1}});  // a path's letters: their rows are there
+    bool lives = probe.put(side, letter) && (reach(probe, side, LIVES_LETTERS) >= LIVES_LETTERS ||
+                                             way_to_chain_end(probe, side, LIVES_LETTERS, 0));
     probe.take_back_to(0);
     probe.lenient = false;
     return lives;
 }
 
-// Whether the table leaves open the path's `i`-th letter after the 15
-// letters before it: another letter closes only rows there, one of them
-// spare, with a stretch reaching as far back as the path's letter's own
-// longest, and lives on. Where the path grew left those letters were put
-// after the `i`-th, so no look ahead saw this: a piece grown left past the
-// chain's first letter, into the letters before another copy of the
-// chain's first few, joins that copy to the chain's way on, while the
-// copy's own way on, not yet used, fits as well. A letter whose stretches
-// reach further back than any other's is tied to more of the letters
-// before it, and is left settled, as the way the path came.
-bool other_way_after(const Path &path, int i, Path &probe)
+// Letters of a path or piece, and where the table did not settle them.
+struct Cut {
+    std::vector<unsigned char> code;
+    std::vector<char> ends;  // a contig ends before each letter, and after the last
+    int first = 0, last = 0;  // the letters that go into contigs
+    int grown_left = 0;       // the letters put on the left, which come first
+    std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
+};
+
+// Whether the table leaves open the `i`-th of the letters of `cut` beside
+// the 15 letters on one side of it (before it for RIGHT, after it for
+// LEFT): another letter closes only rows there, one of them in `spare`,
+// with a stretch reaching as far into those letters as the cut's letter's
+// own longest, and lives on. A look ahead weighs a letter against the
+// letters put before it; those on its other side came later, and no look
+// saw them. Grown past the chain's first (or last) letter, into letters of
+// another copy of the chain's first (last) few, a path joins that copy to
+// the chain's way on (in), while the copy's own way, still spare, fits as
+// well. A letter whose stretches reach further into the letters beside it
+// than any other's is tied to more of them, and is left settled.
+bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side,
+                      int i, Path &probe)
 {
-    int from = std::max(0, i - CONTEXT);
-    const unsigned char *before = path.code.data() + path.begin + from;
-    Path::Beside beside = Path::beside(before, i - from, RIGHT);
-    int own = path.letter(i), reaches = farthest_row(own, beside);
+    int length = static_cast<int>(cut.code.size());
+    int from = side == RIGHT ? std::max(0, i - CONTEXT) : i + 1;
+    int n = side == RIGHT ? i - from : std::min(CONTEXT, length - from);
+    const unsigned char *context = cut.code.data() + from;
+    Path::Beside beside = Path::beside(context, n, side);
+    int own = cut.code[static_cast<size_t>(i)], reaches = farthest_row(own, beside);
     for (int y = 0; y < 4; ++y)
-        if (y != own && farthest_row(y, beside) >= reaches && closes_spare_row(path, y, beside) &&
-            lives_after(probe, before, i - from, y))
+        if (y != own && farthest_row(y, beside) >= reaches && closes_spare_row(spectrum, spare, side, y, beside) &&
+            lives_beside(probe, side, context, n, y))
             return true;
     return false;
 }
 
-// Where a contig ends, before each letter of the path and after its last:
-// where a step was unsettled, before a letter put on the right and after
-// one put on the left; and, within a stretch of the letters grown left,
-// before a letter the table leaves open after them (see other_way_after).
-// The path's spare rows are those no path or piece before it used.
-std::vector<char> contig_ends(const Path &path, Path &probe)
-{
-    std::vector<char> ends(static_cast<size_t>(path.length()) + 1, 0);
-    int grown_left = 0;
-    for (const Path::Step &step : path.steps)
-        grown_left += step.side == LEFT ? 1 : 0;
-    for (int i = 0; i < path.length(); ++i) {
-        int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        bool after_left = i > 0 && i < grown_left + CONTEXT;  // a stretch ending here reaches letters grown left
-        ends[static_cast<size_t>(i)] |= mark == RIGHT + 1 || (after_left && other_way_after(path, i, probe));
-        ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
-    }
-    return ends;
-}
-
-// The path's letters cut into contigs where the table did not settle them
-// (see contig_ends). An end of the path that may be an error running into
-// the chain (`unsure_left`, `unsure_right`) first loses the letters fewer
-// than four rows cover.
-void add_contigs(const Path &path, bool unsure_left, bool unsure_right, Path &probe,
-                 std::vector<std::string> &contigs)
+// The path's letters and where contigs end in them: where a step was
+// unsettled, before a letter put on the right and after one put on the
+// left; and, after letters grown left (as far as a stretch reaches), before
+// a letter the table leaves open after them (see other_way_beside), with
+// the rows no path or piece before used. An end of the path that may be an
+// error running into the chain (`unsure_left`, `unsure_right`) first loses
+// the letters fewer than four rows cover.
+Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 {
     constexpr int SURE_COVER = 4;
     std::vector<int> cover = row_cover(path);
-    int first = 0, last = path.length();
-    while (unsure_left && first < last && cover[static_cast<size_t>(first)] < SURE_COVER)
-        ++first;
-    while (unsure_right && last > first && cover[static_cast<size_t>(last - 1)] < SURE_COVER)
-        --last;
-    std::vector<char> ends = contig_ends(path, probe);
+    Cut cut;
+    cut.last = path.length();
+    while (unsure_left && cut.first < cut.last && cover[static_cast<size_t>(cut.first)] < SURE_COVER)
+        ++cut.first;
+    while (unsure_right && cut.last > cut.first && cover[static_cast<size_t>(cut.last - 1)] < SURE_COVER)
+        --cut.last;
+    for (const Path::Step &step : path.steps)
+        cut.grown_left += step.side == LEFT ? 1 : 0;
+    auto letters = path.code.begin() + path.begin;
+    cut.code.assign(letters, letters + path.length());
+    cut.ends.assign(static_cast<size_t>(path.length()) + 1, 0);
+    for (int i = 0; i < path.length(); ++i) {
+        int mark = path.mark[static_cast<size_t>(path.begin + i)];
+        if ((mark & Path::END_BESIDE) != 0)
+            cut.end_beside.push_back(i);
+        mark &= ~Path::END_BESIDE;
+        bool after_left = i > cut.first && i < std::min(cut.last, cut.grown_left + CONTEXT);
+        cut.ends[static_cast<size_t>(i)] |=
+            mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, path.spare, RIGHT, i, probe));
+        cut.ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
+    }
+    return cut;
+}
+
+// The contigs of a cut path, once every path and piece is grown: the letters
+// put on the right are weighed against the letters after them too, with the
+// rows `spare` after all of them (see other_way_beside). A path's copies of
+// repeats whose other copies some piece takes later stay whole.
+void add_contigs(Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Path &probe,
+                 std::vector<std::string> &contigs)
+{
+    for (int j : cut.end_beside)
+        for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
+            cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, spare, LEFT, i, probe);
     std::string contig;
-    for (int i = first; i < last; ++i) {
-        if (ends[static_cast<size_t>(i)] != 0)
+    for (int i = cut.first; i < cut.last; ++i) {
+        if (cut.ends[static_cast<size_t>(i)] != 0)
             end_contig(contig, contigs);
-        contig += NUCLEOTIDES[path.letter(i)];
+        contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
     }
     end_contig(contig, contigs);
 }
@@ -1346,8 +1395,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
     std::string chain = path.text();
-    scratch.probe.reset(spectrum, CONTEXT + 1 + LOOK_AHEAD);
-    add_contigs(path, true, path.length() < path.capacity, scratch.probe, contigs);
+    scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
+    std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1362,10 +1411,12 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
-        add_contigs(piece, true, true, scratch.probe, contigs);
+        cuts.push_back(cut_path(piece, true, true, scratch.probe));
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
+    for (Cut &cut : cuts)
+        add_contigs(cut, spectrum, piece.spare, scratch.probe, contigs);
     return chain;
 }
 
