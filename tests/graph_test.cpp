@@ -577,4 +577,19 @@ TEST(GraphContigs, PieceGrownLeftPastTheChainsFirstLetterEndsAContig)
     expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
 }
 
+// A window of real DNA whose last letters, CGGGGTGT, lie again in its
+// middle as CGGGGTGG. The path, reaching the chain's last letter early,
+// ran on into the middle copy, beside the chain's own T that ends the
+// chain at once, as an error's letter often does; the letters before the
+// copy's, which fit before its letters as well as the chain's, tell the
+// two apart, and a contig must end there.
+TEST(GraphContigs, PathRunningOnPastTheChainsLastLetterEndsAContig)
+{
+    std::string chain = test_chain("window_2000_last_letters_elsewhere.txt");
+    ASSERT_EQ(chain.size(), 2000u);
+    std::vector<std::string> rows = test_rows("window_2000_last_letters_elsewhere_table.txt");
+    ASSERT_EQ(rows.size(), 2510u);
+    expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
+}
+
 }  // namespace
