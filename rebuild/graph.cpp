@@ -282,7 +282,7 @@ struct Path {
         int row[2];
         bool spent = false;      // it did not fit only because a row it closes is used up
         bool unsettled = false;  // another letter might have gone there (see choose_letter)
-        bool end_beside = false;  // so might a letter after which the chain may end (see choose_letter)
+        bool end_beside = false;  // a letter that ends the chain at once fitted beside it (see ends_beside)
         int at = 0;              // where in the buffer the letter went
     };
 
@@ -294,8 +294,8 @@ struct Path {
     std::vector<unsigned char> code;
     // By letter: 0, or where the letter's step was unsettled, the side it
     // was put on (RIGHT + 1 or LEFT + 1), which is where its contig starts
-    // or ends; and END_BESIDE where its step had a letter beside it after
-    // which the chain may end.
+    // or ends; and END_BESIDE where a letter that ends the chain at once
+    // fitted beside it.
     std::vector<unsigned char> mark;
     static constexpr unsigned char END_BESIDE = 4;
     int begin = 0, end = 0;
@@ -1197,10 +1197,10 @@ bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t>
     return closes && left;
 }
 
-// Whether `letter` on one side of the `n` codes from `c` on lives as far as
-// the look ahead sees (or runs to an end of the chain) when every row is
-// taken to be there however often it was used. `probe` is empty on entry
-// and on return.
+// Whether `letter` on one side of the `n` codes from `c` on lives 4 letters
+// (or runs to an end of the chain) when every row is taken to be there
+// however often it was used, as another_way_lives asks. `probe` is empty
+// on entry and on return.
 bool lives_beside(Path &probe, Side side, const unsigned char *c, int n, int letter)
 {
     probe.lenient = true;
