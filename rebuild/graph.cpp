@@ -282,6 +282,7 @@ struct Path {
         int row[2];
         bool spent = false;      // it did not fit only because a row it closes is used up
         bool unsettled = false;  // another letter might have gone there (see choose_letter)
+        bool end_beside = false;  // a letter that ends the chain at once fitted beside it (see ends_beside)
         int at = 0;              // where in the buffer the letter went
     };
 
@@ -293,8 +294,10 @@ struct Path {
     std::vector<unsigned char> code;
     // By letter: 0, or where the letter's step was unsettled, the side it
     // was put on (RIGHT + 1 or LEFT + 1), which is where its contig starts
-    // or ends.
+    // or ends; and END_BESIDE where a letter that ends the chain at once
+    // fitted beside it.
     std::vector<unsigned char> mark;
+    static constexpr unsigned char END_BESIDE = 4;
     int begin = 0, end = 0;
     std::vector<Step> steps;
     // Rows are taken to be there however often the path used them: what
@@ -437,7 +440,8 @@ struct Path {
             --spare[static_cast<size_t>(step.row[r])];
         step.at = step.side == RIGHT ? end++ : --begin;
         code[static_cast<size_t>(step.at)] = static_cast<unsigned char>(letter);
-        mark[static_cast<size_t>(step.at)] = step.unsettled ? static_cast<unsigned char>(step.side + 1) : 0;
+        mark[static_cast<size_t>(step.at)] =
+            static_cast<unsigned char>((step.unsettled ? step.side + 1 : 0) | (step.end_beside ? END_BESIDE : 0));
         steps.push_back(step);
     }
 
@@ -622,8 +626,12 @@ bool way_to_chain_end(Path &path, Side side, int limit, int depth)
 // is taken to be there however often the path used it. A repeat's second
 // copy, whose way on the path has used up, offers such a letter, or hides it
 // in the look ahead; the table then settles the letter only through the
-// counts, which a wrong way taken before has upset.
-bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit)
+// counts, which a wrong way taken before has upset. A letter of `used` (by
+// code, one bit each: its rows are used up) that ends the chain at once
+// counts too: it is the chain's own first (or last) letter, which the path
+// took at its start and now comes back to out of a repeat's other copy; an
+// error's letter, which it resembles, is seldom used.
+bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int chosen, int limit, unsigned used)
 {
     path.lenient = true;
     bool lives = false;
@@ -633,7 +641,8 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
             continue;
         path.put(x, step);
         int letters = std::min(limit, LIVES_LETTERS);
-        lives = reach(path, side, letters) >= letters || way_to_chain_end(path, side, letters, 0);
+        lives = reach(path, side, letters) >= letters || way_to_chain_end(path, side, letters, 0) ||
+                ((used >> x & 1) != 0 && at_chain_end(path, side));
         path.take_back();
     }
     path.lenient = false;
@@ -659,6 +668,25 @@ void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::S
         std::stable_sort(tied, tied + ties, [step](int a, int b) { return step[a].rows > step[b].rows; });
 }
 
+// Whether one of the `count` letters `fits` other than `chosen` ends the
+// chain at once on the right: the chain's own last letter, say, where the
+// path runs on into another copy of the chain's last few letters (or an
+// error's letter, which an error running out of the chain offers). Which
+// of them it is, only the letters after `chosen` tell (see
+// other_way_beside).
+bool ends_beside(Path &path, const int fits[4], int count, int chosen, const Path::Step step[4])
+{
+    bool ends = false;
+    for (int i = 0; i < count && !ends; ++i) {
+        if (fits[i] == chosen)
+            continue;
+        path.put(fits[i], step[fits[i]]);
+        ends = at_chain_end(path, RIGHT);
+        path.take_back();
+    }
+    return ends;
+}
+
 // The next letter on one side, or -1 when none fits. An error, or a repeat
 // too short to hide the letters before it, offers a second letter that dies
 // within 16 letters. Letters that both live on mark a repeat the rows cannot
@@ -670,12 +698,12 @@ void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::S
 int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector<Fork> *forks, Path::Step step[4])
 {
     int fits[4], count = 0;
-    bool spent = false;
+    unsigned used = 0;  // the letters that did not fit only because a row is used up
     for (int x = 0; x < 4; ++x) {
         if (path.fits(side, x, beside, step[x]))
             fits[count++] = x;
-        else
-            spent = spent || step[x].spent;
+        else if (step[x].spent)
+            used |= 1u << x;
     }
     if (count == 0)
         return -1;
@@ -699,7 +727,9 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
         std::copy(tied + 1, tied + ties, fork.other);
         forks->push_back(fork);
     }
-    step[tied[0]].unsettled = ties > 1 || ((spent || count > ties) && another_way_lives(path, side, beside, tied[0], limit));
+    step[tied[0]].unsettled =
+        ties > 1 || ((used != 0 || count > ties) && another_way_lives(path, side, beside, tied[0], limit, used));
+    step[tied[0]].end_beside = side == RIGHT && count > 1 && ends_beside(path, fits, count, tied[0], step);
     return tied[0];
 }
 
@@ -1136,28 +1166,139 @@ void end_contig(std::string &contig, std::vector<std::string> &contigs)
     contig.clear();
 }
 
-// The path's letters cut into contigs where their steps were unsettled,
-// before a letter put on the right and after one put on the left. An end
-// of the path that may be an error running into the chain (`unsure_left`,
-// `unsure_right`) first loses the letters fewer than four rows cover.
-void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
-                 std::vector<std::string> &contigs)
+// How many letters the longest stretch a letter put beside the letters of
+// `beside` would close has; 0 when it closes none.
+int farthest_row(int letter, const Path::Beside &beside)
+{
+    int most = 0;
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        int run = (target - code_temp(letter) - (LOW_STRETCH - 4)) / 2;
+        most = std::max(most, beside.length[run] > 0 ? beside.length[run] + 1 : 0);
+    }
+    return most;
+}
+
+// Whether a letter put on one side of the letters of `beside` closes a
+// stretch, closes only rows, and one of them a row `spare` still holds.
+bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side, int letter,
+                      const Path::Beside &beside)
+{
+    bool closes = false, left = false;
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        std::uint64_t key = Path::closed_key(side, letter, target, beside);
+        if (key == 0)
+            continue;
+        int v = spectrum.find(key);
+        if (v < 0)
+            return false;
+        closes = true;
+        left = left || spare[static_cast<size_t>(v)] > 0;
+    }
+    return closes && left;
+}
+
+// Whether `letter` on one side of the `n` codes from `c` on lives 4 letters
+// (or runs to an end of the chain) when every row is taken to be there
+// however often it was used, as another_way_lives asks. `probe` is empty
+// on entry and on return.
+bool lives_beside(Path &probe, Side side, const unsigned char *c, int n, int letter)
+{
+    probe.lenient = true;
+    for (int k = 0; k < n; ++k)
+        probe.put(c[k], Path::Step{RIGHT, 0, {-1, -1}});  // a path's letters: their rows are there
+    bool lives = probe.put(side, letter) && (reach(probe, side, LIVES_LETTERS) >= LIVES_LETTERS ||
+                                             way_to_chain_end(probe, side, LIVES_LETTERS, 0));
+    probe.take_back_to(0);
+    probe.lenient = false;
+    return lives;
+}
+
+// Letters of a path or piece, and where the table did not settle them.
+struct Cut {
+    std::vector<unsigned char> code;
+    std::vector<char> ends;  // a contig ends before each letter, and after the last
+    int first = 0, last = 0;  // the letters that go into contigs
+    int grown_left = 0;       // the letters put on the left, which come first
+    std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
+};
+
+// Whether the table leaves open the `i`-th of the letters of `cut` beside
+// the 15 letters on one side of it (before it for RIGHT, after it for
+// LEFT): another letter closes only rows there, one of them in `spare`,
+// with a stretch reaching as far into those letters as the cut's letter's
+// own longest, and lives on. A look ahead weighs a letter against the
+// letters put before it; those on its other side came later, and no look
+// saw them. Grown past the chain's first (or last) letter, into letters of
+// another copy of the chain's first (last) few, a path joins that copy to
+// the chain's way on (in), while the copy's own way, still spare, fits as
+// well. A letter whose stretches reach further into the letters beside it
+// than any other's is tied to more of them, and is left settled.
+bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side,
+                      int i, Path &probe)
+{
+    int length = static_cast<int>(cut.code.size());
+    int from = side == RIGHT ? std::max(0, i - CONTEXT) : i + 1;
+    int n = side == RIGHT ? i - from : std::min(CONTEXT, length - from);
+    const unsigned char *context = cut.code.data() + from;
+    Path::Beside beside = Path::beside(context, n, side);
+    int own = cut.code[static_cast<size_t>(i)], reaches = farthest_row(own, beside);
+    for (int y = 0; y < 4; ++y)
+        if (y != own && farthest_row(y, beside) >= reaches && closes_spare_row(spectrum, spare, side, y, beside) &&
+            lives_beside(probe, side, context, n, y))
+            return true;
+    return false;
+}
+
+// The path's letters and where contigs end in them: where a step was
+// unsettled, before a letter put on the right and after one put on the
+// left; and, after letters grown left (as far as a stretch reaches), before
+// a letter the table leaves open after them (see other_way_beside), with
+// the rows no path or piece before used. An end of the path that may be an
+// error running into the chain (`unsure_left`, `unsure_right`) first loses
+// the letters fewer than four rows cover.
+Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 {
     constexpr int SURE_COVER = 4;
     std::vector<int> cover = row_cover(path);
-    int first = 0, last = path.length();
-    while (unsure_left && first < last && cover[static_cast<size_t>(first)] < SURE_COVER)
-        ++first;
-    while (unsure_right && last > first && cover[static_cast<size_t>(last - 1)] < SURE_COVER)
-        --last;
-    std::string contig;
-    for (int i = first; i < last; ++i) {
+    Cut cut;
+    cut.last = path.length();
+    while (unsure_left && cut.first < cut.last && cover[static_cast<size_t>(cut.first)] < SURE_COVER)
+        ++cut.first;
+    while (unsure_right && cut.last > cut.first && cover[static_cast<size_t>(cut.last - 1)] < SURE_COVER)
+        --cut.last;
+    for (const Path::Step &step : path.steps)
+        cut.grown_left += step.side == LEFT ? 1 : 0;
+    auto letters = path.code.begin() + path.begin;
+    cut.code.assign(letters, letters + path.length());
+    cut.ends.assign(static_cast<size_t>(path.length()) + 1, 0);
+    for (int i = 0; i < path.length(); ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
-        if (mark == RIGHT + 1)
+        if ((mark & Path::END_BESIDE) != 0)
+            cut.end_beside.push_back(i);
+        mark &= ~Path::END_BESIDE;
+        bool after_left = i > cut.first && i < std::min(cut.last, cut.grown_left + CONTEXT);
+        cut.ends[static_cast<size_t>(i)] |=
+            mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, path.spare, RIGHT, i, probe));
+        cut.ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
+    }
+    return cut;
+}
+
+// The contigs of a cut path, once every path and piece is grown: the letters
+// put on the right are weighed against the letters after them too, with the
+// rows `spare` after all of them (see other_way_beside). A path's copies of
+// repeats whose other copies some piece takes later stay whole.
+void add_contigs(Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Path &probe,
+                 std::vector<std::string> &contigs)
+{
+    for (int j : cut.end_beside)
+        for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
+            cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, spare, LEFT, i, probe);
+    std::string contig;
+    for (int i = cut.first; i < cut.last; ++i) {
+        if (cut.ends[static_cast<size_t>(i)] != 0)
             end_contig(contig, contigs);
-        contig += NUCLEOTIDES[path.letter(i)];
-        if (mark == LEFT + 1)
-            end_contig(contig, contigs);
+        contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
     }
     end_contig(contig, contigs);
 }
@@ -1166,7 +1307,7 @@ void add_contigs(const Path &path, bool unsure_left, bool unsure_right,
 // spectrum they use.
 struct Scratch {
     Spectrum spectrum;
-    Path first, path, piece;
+    Path first, path, piece, probe;
     std::vector<signed char> inner_rows;
 };
 
@@ -1254,7 +1395,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
     std::string chain = path.text();
-    add_contigs(path, true, path.length() < path.capacity, contigs);
+    scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
+    std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1269,10 +1411,12 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, RIGHT);
         grow(piece, LEFT);
         chain += piece.text();
-        add_contigs(piece, true, true, contigs);
+        cuts.push_back(cut_path(piece, true, true, scratch.probe));
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
+    for (Cut &cut : cuts)
+        add_contigs(cut, spectrum, piece.spare, scratch.probe, contigs);
     return chain;
 }
 

@@ -81,6 +81,15 @@
 // second copy of a repeat, whose way the path has used up, or has taken
 // wrongly before); and where it leaves a stretch whose rows the table holds
 // twice (the chain may end inside a repeat, with no other letter to see).
+// A used-up letter after which the chain ends at once counts as such a
+// letter: the chain's own first (or last), come back to out of another
+// copy. A look ahead weighs a letter against the letters put before it
+// only, so once every piece is grown the letters are weighed against those
+// on their other side too: after letters grown left, and before a letter
+// beside which one that ends the chain at once fitted, a contig ends where
+// another letter closes only rows there, one still spare, reaching as far
+// into those letters, and lives 4 letters (a path grown past the chain's
+// first or last letter into another copy of its first or last few).
 // A path's left end, and the right end of one short of the known length,
 // lose the letters fewer than four of its rows cover: an error that runs
 // into the chain there puts letters only its own row covers, and no table

@@ -548,4 +548,43 @@ TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
     }
 }
 
+// Windows of real DNA whose first or last letters lie again elsewhere, in
+// the order of the tables a sweep drew for them, where the path ran on past
+// the chain's first or last letter into letters of the other copy: a
+// contig must end there.
+TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
+{
+    struct Case {
+        const char *chain, *table;
+        size_t letters, rows;
+    };
+    const Case cases[] = {
+        // Letters 2 to 10 (AAGCGAAGA) lie again 600 letters on. The path
+        // began at the chain's first row and left it for that copy's
+        // letters; a piece, growing left, came back to the chain's second
+        // letter, where the chain's first one, used up by the path, ends
+        // the chain at once.
+        {"window_2000_first_letters_in_repeat.txt", "window_2000_first_letters_in_repeat_table.txt", 2000, 2542},
+        // The first letters, GCGGCCA, lie again 116 letters on, after CCCCG.
+        // A piece growing left reached the chain's first letter, before
+        // which only that G fits; after CCCCGGCGGCCA the table lets that
+        // copy's own T follow as well as the chain's C.
+        {"window_500_first_letters_elsewhere.txt", "window_500_first_letters_elsewhere_table.txt", 500, 611},
+        // The last letters, CGGGGTGT, lie again in the middle as CGGGGTGG.
+        // The path ran on into the middle copy beside the chain's own T,
+        // which ends the chain at once, as an error's letter often does;
+        // the letters before the copy's, which fit before its letters as
+        // well as the chain's, tell the two apart.
+        {"window_2000_last_letters_elsewhere.txt", "window_2000_last_letters_elsewhere_table.txt", 2000, 2510},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chain);
+        std::string chain = test_chain(c.chain);
+        ASSERT_EQ(chain.size(), c.letters);
+        std::vector<std::string> rows = test_rows(c.table);
+        ASSERT_EQ(rows.size(), c.rows);
+        expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
+    }
+}
+
 }  // namespace
