@@ -24,6 +24,17 @@ constexpr int HIGH_STRETCH = TARGET_HIGH;  // a 32 C row is a stretch of exactly
 // chain's dies within this many letters or not at all.
 constexpr int LOOK_AHEAD = ROW_WIDTH;
 constexpr int LOOK_NODES = 4096;       // letters one look ahead may try
+// Letters all the look aheads of one rebuild may try, per row of the table
+// (at least LOOK_FLOOR). A path spells each row a few times at most, and
+// the tables of real DNA windows without errors, whose repeats make the
+// most forks, use up to 72 000 a row (200-letter windows); random chains
+// far less. A table of a few rows asked for a long chain (two rows of A,
+// 4245 letters, found by the rebuild fuzz target) offers two letters at
+// nearly every letter of every path the fork search tries, and took 49
+// million letters of look ahead; tables with many rows missing up to 200
+// million.
+constexpr long long LOOK_NODES_PER_ROW = 256 * 1024;
+constexpr long long LOOK_FLOOR = 1 << 20;
 constexpr int REPAIR_PER_LETTER = 16;  // letters regrown after other ways out of repeats, per chain letter
 // Beyond this many forks the repeats interleave so much that taking one of
 // them the other way no longer brings the path to the chain's length
@@ -560,10 +571,18 @@ int reach(Path &path, Side side, int limit, int &nodes)
     return best;
 }
 
+// What the rebuild's look aheads may still try; past it every look ahead
+// reaches its limit at once, as one that runs out of nodes does.
+thread_local long long look_nodes_left = 0;
+
 int reach(Path &path, Side side, int limit)
 {
+    if (look_nodes_left <= 0)
+        return limit;
     int nodes = LOOK_NODES;
-    return reach(path, side, limit, nodes);
+    int r = reach(path, side, limit, nodes);
+    look_nodes_left -= LOOK_NODES - std::max(nodes, 0);
+    return r;
 }
 
 // A repeat where the path took one way of several: where it was and the
@@ -1431,6 +1450,7 @@ GraphRebuild rebuild_graph_with_contigs(const OligoRow *joined, int rows, int ch
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
     thread_local Scratch scratch;
     read_spectrum(scratch.spectrum, joined, rows);
+    look_nodes_left = std::max(LOOK_FLOOR, LOOK_NODES_PER_ROW * std::max(rows, 0));
     out.chain = longest_path(scratch.spectrum, joined, chain_length, scratch, out.contigs);
     while (static_cast<int>(out.chain.size()) < chain_length)
         out.chain += NUCLEOTIDES[random_next() % 4];
