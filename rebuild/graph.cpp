@@ -1372,7 +1372,12 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
     if (searchable && !spells) {
         Path::Letters kept = path.letters_from(from);
-        long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * path.capacity;
+        // Letters put, per letter of the chain; or per two distinct rows of
+        // the table where it has fewer (a chain's own are about 1.3 a
+        // letter): paths of a few rows die early, and a search that
+        // regrows them would spend a long chain's budget on them.
+        long letters = std::min<long>(path.capacity, 2L * static_cast<long>(path.spectrum->copies.size()));
+        long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * letters;
         if (!search_forks(path, from, distance, budget, check))
             path.put_back(kept);
     }
