@@ -486,52 +486,52 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
     }
 }
 
-// A window of real DNA (500 letters of a bacterial assembly) that its rows
-// determine, in the order of the table a sweep drew for it: the path took
-// wrong ways out of repeats that the search of every way out of every fork
-// undoes only for paths of more than 12 forks and with more than 128
-// letters put per chain letter.
-TEST(GraphContigs, DeterminedWindowWithManyForksIsRebuiltExactly)
+// A window of real DNA and its table in a sweep's order, from tests/data,
+// with the letters and rows each file must hold.
+struct WindowTable {
+    const char *chain, *table;
+    size_t letters, rows;
+};
+
+void read_window(const WindowTable &w, std::string &chain, std::vector<std::string> &rows)
 {
-    std::string chain = test_chain("determined_window_500.txt");
-    ASSERT_EQ(chain.size(), 500u);
-    std::vector<std::string> rows = test_rows("determined_window_500_table.txt");
-    ASSERT_EQ(rows.size(), 611u);
-    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
-    EXPECT_EQ(g.chain, chain);
-    expect_contigs_of(g, chain);
+    chain = test_chain(w.chain);
+    ASSERT_EQ(chain.size(), w.letters);
+    rows = test_rows(w.table);
+    ASSERT_EQ(rows.size(), w.rows);
 }
 
-// A determined window of real DNA whose first letters, CATAGGCGGCG, are one
-// of three copies of a short repeat. The walk left from the seed came to
-// them out of another copy (CATAGGCGGCGG, not T), and its sixteen letters,
-// put whole as the start, hid that fork from the search: a path of the
-// full length that left out only the chain's second row.
-TEST(GraphContigs, ForkInTheStartsLettersIsSearched)
+// Windows of real DNA (a bacterial assembly) that their rows determine, in
+// the order of the tables a sweep drew for them, each rebuilt exactly.
+TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
 {
-    std::string chain = test_chain("window_500_fork_in_first_letters.txt");
-    ASSERT_EQ(chain.size(), 500u);
-    std::vector<std::string> rows = test_rows("window_500_fork_in_first_letters_table.txt");
-    ASSERT_EQ(rows.size(), 609u);
-    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
-    EXPECT_EQ(g.chain, chain);
-    expect_contigs_of(g, chain);
-}
-
-// A determined window of real DNA whose first 80 letters come again 150
-// letters on: its first row, held twice, grows left out of the second
-// copy, so it looked like no start, and the walk from the seed stopped
-// inside the chain. It is the one row held twice before which only one
-// letter fits, closing rows held once.
-TEST(GraphContigs, WindowBeginningInsideALongRepeatIsRebuiltExactly)
-{
-    std::string chain = test_chain("window_1000_beginning_in_repeat.txt");
-    ASSERT_EQ(chain.size(), 1000u);
-    std::vector<std::string> rows = test_rows("window_1000_beginning_in_repeat_table.txt");
-    ASSERT_EQ(rows.size(), 1310u);
-    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
-    EXPECT_EQ(g.chain, chain);
-    expect_contigs_of(g, chain);
+    const WindowTable cases[] = {
+        // The path took wrong ways out of repeats that the search of every
+        // way out of every fork undoes only for paths of more than 12 forks
+        // and with more than 128 letters put per chain letter.
+        {"determined_window_500.txt", "determined_window_500_table.txt", 500, 611},
+        // The first letters, CATAGGCGGCG, are one of three copies of a short
+        // repeat. The walk left from the seed came to them out of another
+        // copy (CATAGGCGGCGG, not T), and its sixteen letters, put whole as
+        // the start, hid that fork from the search: a path of the full
+        // length that left out only the chain's second row.
+        {"window_500_fork_in_first_letters.txt", "window_500_fork_in_first_letters_table.txt", 500, 609},
+        // The first 80 letters come again 150 letters on: the first row,
+        // held twice, grows left out of the second copy, so it looked like
+        // no start, and the walk from the seed stopped inside the chain. It
+        // is the one row held twice before which only one letter fits,
+        // closing rows held once.
+        {"window_1000_beginning_in_repeat.txt", "window_1000_beginning_in_repeat_table.txt", 1000, 1310},
+    };
+    for (const WindowTable &c : cases) {
+        SCOPED_TRACE(c.chain);
+        std::string chain;
+        std::vector<std::string> rows;
+        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
+        GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+        EXPECT_EQ(g.chain, chain);
+        expect_contigs_of(g, chain);
+    }
 }
 
 // A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
@@ -554,11 +554,7 @@ TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
 // contig must end there.
 TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
 {
-    struct Case {
-        const char *chain, *table;
-        size_t letters, rows;
-    };
-    const Case cases[] = {
+    const WindowTable cases[] = {
         // Letters 2 to 10 (AAGCGAAGA) lie again 600 letters on. The path
         // began at the chain's first row and left it for that copy's
         // letters; a piece, growing left, came back to the chain's second
@@ -577,12 +573,11 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // well as the chain's, tell the two apart.
         {"window_2000_last_letters_elsewhere.txt", "window_2000_last_letters_elsewhere_table.txt", 2000, 2510},
     };
-    for (const Case &c : cases) {
+    for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
-        std::string chain = test_chain(c.chain);
-        ASSERT_EQ(chain.size(), c.letters);
-        std::vector<std::string> rows = test_rows(c.table);
-        ASSERT_EQ(rows.size(), c.rows);
+        std::string chain;
+        std::vector<std::string> rows;
+        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
         expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
     }
 }
