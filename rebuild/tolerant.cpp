@@ -432,9 +432,7 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     const int most_seeds = long_chain ? 1 : chain_length <= SHORT_CHAIN ? 2 * SEEDS : SEEDS;
     for (size_t r = 0; r < spectrum.rows.size() && seeds < most_seeds && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
-        Letters letters;
-        for (int i = 0; i < row.length; ++i)
-            letters.push_back(static_cast<std::uint8_t>(row.letter(i)));
+        Letters letters = row_letters(row);
         // Past 2000 letters a table almost never fixes its chain, so one
         // growth from the left end is all a seed gets: the seed is tried
         // 24 letters right.

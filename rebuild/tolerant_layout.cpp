@@ -31,15 +31,6 @@ constexpr long long SLACK = 24;
 constexpr long long LAYOUT_LETTERS_PER_LETTER = 4000;  // letters put, per chain letter
 static_assert(2 * K <= 64, "a word's letters fit one key");
 
-// The K-letter word at c[i..i+K).
-std::uint64_t word_at(const Letters &c, size_t i)
-{
-    std::uint64_t w = 0;
-    for (size_t j = 0; j < static_cast<size_t>(K); ++j)
-        w = (w << 2) | c[i + j];
-    return w;
-}
-
 struct Pieces {
     std::vector<std::uint64_t> word;                 // a node's word
     std::vector<std::vector<int>> next, prev;        // its neighbours
@@ -60,7 +51,7 @@ void link_candidates(const std::vector<Letters> &candidates, Pieces &g)
     for (const Letters &c : candidates) {
         int last = -1;
         for (size_t i = 0; i + K <= c.size(); ++i) {
-            std::uint64_t w = word_at(c, i);
+            std::uint64_t w = word_at(c, i, K);
             int &n = node_of.at(w + 1);  // keys are never 0
             if (n < 0) {
                 n = static_cast<int>(g.word.size());

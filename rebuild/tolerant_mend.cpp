@@ -52,10 +52,7 @@ static_assert(2 * K <= 64, "a word's letters fit one key");
 
 std::uint64_t word_of(const Letters &c, size_t i)
 {
-    std::uint64_t w = 0;
-    for (size_t j = 0; j < static_cast<size_t>(K); ++j)
-        w = (w << 2) | c[i + j];
-    return w + 1;  // keys are never 0
+    return word_at(c, i, K) + 1;  // keys are never 0
 }
 
 // Where each word of `c` beginning in [from, to) stands: -2 for a word
@@ -110,9 +107,7 @@ std::vector<bool> explained_rows(const Spectrum &s, const Letters &chain)
 Letters growth_from(const Spectrum &s, size_t r, int reach, Grower &grow, std::vector<bool> &spanned, int &row_at)
 {
     const Row &row = s.rows[r];
-    Letters letters;
-    for (int i = 0; i < row.length; ++i)
-        letters.push_back(static_cast<std::uint8_t>(row.letter(i)));
+    Letters letters = row_letters(row);
     Letters ahead = grow.right(letters, row.length + reach);
     Letters growth = grow.left(letters, row.length + reach);
     if (ahead.size() + growth.size() < 2 * letters.size() + 8)

@@ -82,6 +82,23 @@ struct Spectrum {
 
 using Letters = std::vector<std::uint8_t>;
 
+inline Letters row_letters(const Row &row)
+{
+    Letters letters;
+    for (int i = 0; i < row.length; ++i)
+        letters.push_back(static_cast<std::uint8_t>(row.letter(i)));
+    return letters;
+}
+
+// The `k` letters at c[i..i+k), two bits each, the first highest.
+inline std::uint64_t word_at(const Letters &c, size_t i, int k)
+{
+    std::uint64_t w = 0;
+    for (size_t j = 0; j < static_cast<size_t>(k); ++j)
+        w = (w << 2) | c[i + j];
+    return w;
+}
+
 // The rows reversed, under the same numbers: growing left is growing right
 // over them.
 inline void reverse_rows(const Spectrum &s, Spectrum &reversed)
