@@ -1239,7 +1239,39 @@ struct Cut {
     int first = 0, last = 0;  // the letters that go into contigs
     int grown_left = 0;       // the letters put on the left, which come first
     std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
+    struct Use {
+        int at;  // the letter that closed the row, from the cut's first
+        int row;
+        Side side;
+    };
+    std::vector<Use> uses;
 };
+
+// A path or piece that stops short of the chain's length stops where every
+// letter on each side closes a stretch that is no row or a row used up. A
+// row used up there was used by a path or piece that came to those letters
+// first, and perhaps with no other letter beside it, so that the table
+// offered it no choice: a chain's last row, say, from which an earlier piece
+// ran on into the letters after another copy of its last few, leaving that
+// copy's own path no way on. Those rows go into `contested` (by vertex), and
+// a contig ends where they were used (see add_contigs).
+void note_contested(const Path &path, const Cut &cut, std::vector<char> &contested)
+{
+    if (path.length() == 0 || path.length() >= path.capacity)
+        return;
+    int length = path.length();
+    for (Side side : {RIGHT, LEFT}) {
+        int from = side == RIGHT ? std::max(0, length - CONTEXT) : 0;
+        Path::Beside beside = Path::beside(cut.code.data() + from, std::min(CONTEXT, length), side);
+        for (int x = 0; x < 4; ++x)
+            for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+                std::uint64_t key = Path::closed_key(side, x, target, beside);
+                int v = key == 0 ? -1 : path.spectrum->find(key);
+                if (v >= 0 && path.spare[static_cast<size_t>(v)] == 0)
+                    contested[static_cast<size_t>(v)] = 1;
+            }
+    }
+}
 
 // Whether the table leaves open the `i`-th of the letters of `cut` beside
 // the 15 letters on one side of it (before it for RIGHT, after it for
@@ -1300,6 +1332,9 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
             mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, path.spare, RIGHT, i, probe));
         cut.ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
     }
+    for (const Path::Step &step : path.steps)
+        for (int r = 0; r < step.rows; ++r)
+            cut.uses.push_back(Cut::Use{step.at - path.begin, step.row[r], step.side});
     return cut;
 }
 
@@ -1308,8 +1343,11 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 // rows `spare` after all of them (see other_way_beside). A path's copies of
 // repeats whose other copies some piece takes later stay whole.
 void add_contigs(Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Path &probe,
-                 std::vector<std::string> &contigs)
+                 const std::vector<char> &contested, std::vector<std::string> &contigs)
 {
+    for (const Cut::Use &use : cut.uses)
+        if (contested[static_cast<size_t>(use.row)] != 0)
+            cut.ends[static_cast<size_t>(use.at + (use.side == LEFT ? 1 : 0))] = 1;
     for (int j : cut.end_beside)
         for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
             cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, spare, LEFT, i, probe);
@@ -1421,6 +1459,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     std::string chain = path.text();
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
     std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
+    std::vector<char> contested(spectrum.copies.size(), 0);
+    note_contested(path, cuts.back(), contested);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1436,11 +1476,12 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, LEFT);
         chain += piece.text();
         cuts.push_back(cut_path(piece, true, true, scratch.probe));
+        note_contested(piece, cuts.back(), contested);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
     for (Cut &cut : cuts)
-        add_contigs(cut, spectrum, piece.spare, scratch.probe, contigs);
+        add_contigs(cut, spectrum, piece.spare, scratch.probe, contested, contigs);
     return chain;
 }
 

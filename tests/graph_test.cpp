@@ -572,6 +572,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // the letters before the copy's, which fit before its letters as
         // well as the chain's, tell the two apart.
         {"window_2000_last_letters_elsewhere.txt", "window_2000_last_letters_elsewhere_table.txt", 2000, 2510},
+        // The last nine letters, TCGCCTTTG, lie again 1767 letters before
+        // the end. A piece reached the chain's last row and, no other letter
+        // fitting there, ran on into the letters after that copy; the path
+        // through the copy, coming to it later, found its way on taken and
+        // stopped. The piece's contig must end after the chain's last letter.
+        {"window_5000_last_row_run_on.txt", "window_5000_last_row_run_on_table.txt", 5000, 6386},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
