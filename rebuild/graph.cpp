@@ -1247,23 +1247,27 @@ struct Cut {
     std::vector<Use> uses;
 };
 
-// A path or piece that stops short of the chain's length stops where every
-// letter on each side closes a stretch that is no row or a row used up. A
-// row used up there was used by a path or piece that came to those letters
-// first, and perhaps with no other letter beside it, so that the table
-// offered it no choice: a chain's last row, say, from which an earlier piece
-// ran on into the letters after another copy of its last few, leaving that
-// copy's own path no way on. Those rows go into `contested` (by vertex), and
-// a contig ends where they were used (see add_contigs).
-void note_contested(const Path &path, const Cut &cut, std::vector<char> &contested)
+// Where no letter fits on one side of a path or piece, each closes a stretch
+// that is no row or a row used up. A row used up there was used by a path
+// or piece that came to those letters first, perhaps with no other letter
+// beside it, so that the table offered it no choice: a chain's last row,
+// say, from which an earlier piece ran on into the letters after another
+// copy of its last few, leaving that copy's own path no way on. Those rows
+// go into `contested` (by vertex), and a contig ends where they were used
+// (see add_contigs). A side cut off only by the chain's length, where some
+// letter still fits, tells nothing.
+void note_contested(const Path &path, std::vector<char> &contested)
 {
-    if (path.length() == 0 || path.length() >= path.capacity)
-        return;
     int length = path.length();
     for (Side side : {RIGHT, LEFT}) {
         int from = side == RIGHT ? std::max(0, length - CONTEXT) : 0;
-        Path::Beside beside = Path::beside(cut.code.data() + from, std::min(CONTEXT, length), side);
-        for (int x = 0; x < 4; ++x)
+        Path::Beside beside = Path::beside(path.code.data() + path.begin + from, std::min(CONTEXT, length), side);
+        bool stopped = length > 0;
+        for (int x = 0; x < 4 && stopped; ++x) {
+            Path::Step step{side, 0, {-1, -1}};
+            stopped = !path.closed_rows(side, x, beside, step);
+        }
+        for (int x = 0; x < 4 && stopped; ++x)
             for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
                 std::uint64_t key = Path::closed_key(side, x, target, beside);
                 int v = key == 0 ? -1 : path.spectrum->find(key);
@@ -1358,6 +1362,35 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, const std::vector<std::uint
         contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
     }
     end_contig(contig, contigs);
+}
+
+// Grows each row that no path or piece used once the chain has its length,
+// as a piece would be grown (its rows stay used, so each stretch left over
+// is grown once), and notes the rows it would have gone on with had an
+// earlier path not used them (see note_contested): the letters before
+// another copy of a chain's last few, say, which no piece came to because
+// the chain was full. A growth of fewer than 4 letters past its row is of
+// an error, whose letters seldom live two, and is passed over.
+void probe_left_over(Path &piece, const OligoRow *joined, std::vector<char> &contested)
+{
+    const Spectrum &s = *piece.spectrum;
+    int letters = static_cast<int>(piece.code.size() / 2) - 1;
+    for (int v = 0; v < static_cast<int>(s.copies.size()); ++v) {
+        if (piece.spare[static_cast<size_t>(v)] == 0 || !may_grow(s, joined, v, RIGHT) || !may_grow(s, joined, v, LEFT))
+            continue;
+        piece.capacity = letters;
+        if (plant(piece, joined, v)) {
+            int row = piece.length();
+            grow(piece, RIGHT);
+            grow(piece, LEFT);
+            if (piece.length() - row >= LIVES_LETTERS)
+                note_contested(piece, contested);
+            piece.steps.clear();  // its rows stay used
+        } else {
+            piece.take_back_to(0);
+        }
+        piece.begin = piece.end = letters + 1;
+    }
 }
 
 // The paths a rebuild grows, kept by each thread from call to call with the
@@ -1460,7 +1493,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
     std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
     std::vector<char> contested(spectrum.copies.size(), 0);
-    note_contested(path, cuts.back(), contested);
+    note_contested(path, contested);
 
     // What is still missing lies in pieces the path never reached. They
     // follow it in the order found, which the alignment of a rebuild with its
@@ -1476,12 +1509,15 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         grow(piece, LEFT);
         chain += piece.text();
         cuts.push_back(cut_path(piece, true, true, scratch.probe));
-        note_contested(piece, cuts.back(), contested);
+        note_contested(piece, contested);
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
+    std::vector<std::uint16_t> spare = piece.spare;  // as the contigs weigh letters, before the probes
+    if (chain_length <= LONGEST_WIDELY_SEARCHED)
+        probe_left_over(piece, joined, contested);
     for (Cut &cut : cuts)
-        add_contigs(cut, spectrum, piece.spare, scratch.probe, contested, contigs);
+        add_contigs(cut, spectrum, spare, scratch.probe, contested, contigs);
     return chain;
 }
 

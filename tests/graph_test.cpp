@@ -578,6 +578,11 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // through the copy, coming to it later, found its way on taken and
         // stopped. The piece's contig must end after the chain's last letter.
         {"window_5000_last_row_run_on.txt", "window_5000_last_row_run_on_table.txt", 5000, 6386},
+        // The last eight letters, GCTCACGC, lie again 379 letters before
+        // the end. A piece ran on from the chain's last row into the letters
+        // after that copy, and the chain was full before any piece came to
+        // the letters before the copy, whose rows were left over.
+        {"window_2000_last_letters_left_over.txt", "window_2000_last_letters_left_over_table.txt", 2000, 2498},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
