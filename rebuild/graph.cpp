@@ -1198,8 +1198,9 @@ int farthest_row(int letter, const Path::Beside &beside)
 }
 
 // Whether a letter put on one side of the letters of `beside` closes a
-// stretch, closes only rows, and one of them a row `spare` still holds.
-bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side, int letter,
+// stretch, closes only rows, and one of them a row `spare` still holds (any
+// row, when `spare` is null).
+bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t> *spare, Side side, int letter,
                       const Path::Beside &beside)
 {
     bool closes = false, left = false;
@@ -1211,7 +1212,7 @@ bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t>
         if (v < 0)
             return false;
         closes = true;
-        left = left || spare[static_cast<size_t>(v)] > 0;
+        left = left || spare == nullptr || (*spare)[static_cast<size_t>(v)] > 0;
     }
     return closes && left;
 }
@@ -1279,7 +1280,8 @@ void note_contested(const Path &path, std::vector<char> &contested)
 
 // Whether the table leaves open the `i`-th of the letters of `cut` beside
 // the 15 letters on one side of it (before it for RIGHT, after it for
-// LEFT): another letter closes only rows there, one of them in `spare`,
+// LEFT): another letter closes only rows there, one of them in `spare`
+// (see closes_spare_row),
 // with a stretch reaching as far into those letters as the cut's letter's
 // own longest, and lives on. A look ahead weighs a letter against the
 // letters put before it; those on its other side came later, and no look
@@ -1288,7 +1290,7 @@ void note_contested(const Path &path, std::vector<char> &contested)
 // the chain's way on (in), while the copy's own way, still spare, fits as
 // well. A letter whose stretches reach further into the letters beside it
 // than any other's is tied to more of them, and is left settled.
-bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Side side,
+bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> *spare, Side side,
                       int i, Path &probe)
 {
     int length = static_cast<int>(cut.code.size());
@@ -1333,7 +1335,7 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
         mark &= ~Path::END_BESIDE;
         bool after_left = i > cut.first && i < std::min(cut.last, cut.grown_left + CONTEXT);
         cut.ends[static_cast<size_t>(i)] |=
-            mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, path.spare, RIGHT, i, probe));
+            mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, &path.spare, RIGHT, i, probe));
         cut.ends[static_cast<size_t>(i) + 1] |= mark == LEFT + 1;
     }
     for (const Path::Step &step : path.steps)
@@ -1343,18 +1345,21 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 }
 
 // The contigs of a cut path, once every path and piece is grown: the letters
-// put on the right are weighed against the letters after them too, with the
-// rows `spare` after all of them (see other_way_beside). A path's copies of
-// repeats whose other copies some piece takes later stay whole.
-void add_contigs(Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> &spare, Path &probe,
-                 const std::vector<char> &contested, std::vector<std::string> &contigs)
+// put on the right before a letter beside which one that ends the chain
+// fitted are weighed against the letters after them too (see
+// other_way_beside), with every row the table holds: the other copy's own
+// way there may have been taken by a path that went wrong elsewhere, so its
+// rows being used up tells nothing. A path's copies of repeats whose other
+// copies some piece takes later stay whole.
+void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vector<char> &contested,
+                 std::vector<std::string> &contigs)
 {
     for (const Cut::Use &use : cut.uses)
         if (contested[static_cast<size_t>(use.row)] != 0)
             cut.ends[static_cast<size_t>(use.at + (use.side == LEFT ? 1 : 0))] = 1;
     for (int j : cut.end_beside)
         for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
-            cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, spare, LEFT, i, probe);
+            cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, nullptr, LEFT, i, probe);
     std::string contig;
     for (int i = cut.first; i < cut.last; ++i) {
         if (cut.ends[static_cast<size_t>(i)] != 0)
@@ -1513,11 +1518,10 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
-    std::vector<std::uint16_t> spare = piece.spare;  // as the contigs weigh letters, before the probes
     if (chain_length <= LONGEST_WIDELY_SEARCHED)
         probe_left_over(piece, joined, contested);
     for (Cut &cut : cuts)
-        add_contigs(cut, spectrum, spare, scratch.probe, contested, contigs);
+        add_contigs(cut, spectrum, scratch.probe, contested, contigs);
     return chain;
 }
 

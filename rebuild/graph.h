@@ -85,11 +85,13 @@
 // letter: the chain's own first (or last), come back to out of another
 // copy. A look ahead weighs a letter against the letters put before it
 // only, so once every piece is grown the letters are weighed against those
-// on their other side too: after letters grown left, and before a letter
-// beside which one that ends the chain at once fitted, a contig ends where
+// on their other side too: after letters grown left, a contig ends where
 // another letter closes only rows there, one still spare, reaching as far
 // into those letters, and lives 4 letters (a path grown past the chain's
-// first or last letter into another copy of its first or last few). And
+// first letter into another copy of its first few); and so before a letter
+// beside which one that ends the chain at once fitted, with any row the
+// table holds, since the counts there may have been upset by a path gone
+// wrong elsewhere (a path run on past the chain's last letter). And
 // where a path or piece stopped with no letter fitting, and would have gone
 // on with rows used up before, a contig ends where they were used: the path
 // or piece that used them may have had no other letter there, but the

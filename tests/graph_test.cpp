@@ -583,6 +583,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // after that copy, and the chain was full before any piece came to
         // the letters before the copy, whose rows were left over.
         {"window_2000_last_letters_left_over.txt", "window_2000_last_letters_left_over_table.txt", 2000, 2498},
+        // The last letters but one, CTCCGGTTT, lie again 128 letters before
+        // the end, followed by G, and the path took that G beside the
+        // chain's own last C. The letters before that copy fit before its
+        // letters as well as the chain's, but a path that went wrong
+        // elsewhere had used their rows.
+        {"window_1000_last_letter_elsewhere.txt", "window_1000_last_letter_elsewhere_table.txt", 1000, 1205},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
