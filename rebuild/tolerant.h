@@ -72,7 +72,8 @@
 // joins. Growths of 200 letters each way from the rows left over are
 // spliced in where they share words of 20 letters with the candidate;
 // then the candidate is cut after each copy of a word of 8 letters or more
-// that it holds twice and where no row crosses a join, and runs of its
+// that it holds twice, after a copy of one of 7 that no row spans, and
+// where no row crosses a join, and runs of its
 // pieces are moved (X A B C Y becoming X C B A Y), the joins put again by
 // the beam (of 4 ways here: its growths are short). Each change is kept
 // when the whole chain explains more rows; the two take turns while that

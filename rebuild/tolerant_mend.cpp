@@ -17,8 +17,9 @@
 // explains more rows.
 //
 // Reordering. The chain is cut after each copy of a word of 8 letters or
-// more that it holds twice, where no row crosses between two letters (a
-// chance join), and, in a second pass, where the growths from the rows left
+// more that it holds twice, after a copy of one of 7 that no row spans with
+// a letter on each side (a chance join through it), where no row crosses
+// between two letters (a chance join), and, in a second pass, where the growths from the rows left
 // over leave it. Runs of pieces are then moved: X A B C Y becomes X C B A Y
 // (B may be empty: A and C swapped), which undoes the swaps above. A piece
 // cut a few letters off the right place costs some twenty rows at each
@@ -42,6 +43,8 @@ constexpr int K = 20;           // letters of a word shared with the chain
 constexpr int REACH = 200;      // letters a mending growth goes each way
 constexpr int JOIN_REACH = 60;  // letters a growth goes each way to find where the chain is left
 constexpr int REPEAT = 8;       // letters of a word held twice, after which pieces may be swapped
+constexpr int SHORT_REPEAT = 7;  // the same where no row spans the copy
+static_assert(SHORT_REPEAT <= REPEAT, "the short words include the long");
 constexpr int MOST_PIECES = 24;
 constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
@@ -160,34 +163,73 @@ std::vector<Letters> changes_from(const Letters &chain, const RowMap &at, const 
     return changes;
 }
 
+// Whether a stretch of 30 or 32 that holds the letters [a, a + length) of
+// `chain` and one more on each side is a row, or no such stretch is there.
+bool spanned_by_row(const Spectrum &s, const Letters &chain, int a, int length)
+{
+    const int n = static_cast<int>(chain.size());
+    bool stretch = false;
+    for (int x = std::max(0, a + length + 1 - ROW_WIDTH); x < a; ++x) {
+        std::uint64_t word = 0;
+        int sum = 0;
+        for (int y = x; y < std::min(n, x + ROW_WIDTH) && sum < TARGET_HIGH; ++y) {
+            word = word << 2 | chain[static_cast<size_t>(y)];
+            sum += code_temp(chain[static_cast<size_t>(y)]);
+            if (y >= a + length && (sum == TARGET_LOW || sum == TARGET_HIGH)) {
+                if (s.row_of.find(row_key(word, y - x + 1)) >= 0)
+                    return true;
+                stretch = true;
+            }
+        }
+    }
+    return !stretch;
+}
+
+}  // namespace
+
 // After each copy of a word of REPEAT letters or more that `chain` holds
-// twice, and where no row crosses between two letters: at least three
-// stretches reach 4 letters or more past on each side and none is a row
-// (of the chain's own letters about four in five are).
+// twice, and of a word of SHORT_REPEAT letters where no row spans the copy
+// (at a copy in its place, of the few stretches that hold it whole and a
+// letter each side, one is a row four times in five); and where no row
+// crosses between two letters: at least three stretches reach 4 letters or
+// more past on each side and none is a row (of the chain's own letters
+// about four in five are).
 std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain)
 {
     const int n = static_cast<int>(chain.size());
     std::vector<int> breaks{0, n};
-    std::vector<std::pair<std::uint64_t, int>> words;
-    std::uint64_t w = 0;
-    const std::uint64_t mask = (std::uint64_t{1} << (2 * REPEAT)) - 1;
-    for (int i = 0; i < n; ++i) {
-        w = ((w << 2) | chain[static_cast<size_t>(i)]) & mask;
-        if (i >= REPEAT - 1)
-            words.push_back({w, i - REPEAT + 1});
-    }
-    std::sort(words.begin(), words.end());
-    for (size_t a = 0; a + 1 < words.size(); ++a) {
-        if (words[a].first != words[a + 1].first)
-            continue;
-        int i = words[a].second, j = words[a + 1].second, length = REPEAT;
-        if (i > 0 && chain[static_cast<size_t>(i - 1)] == chain[static_cast<size_t>(j - 1)])
-            continue;  // not the repeat's first word
-        while (j + length < n && chain[static_cast<size_t>(i + length)] == chain[static_cast<size_t>(j + length)])
-            ++length;
+    // Pairs of copies of a word of `least` letters, each the first word of
+    // its repeat, with the repeat's length.
+    auto each_repeat = [&](int least, auto &&at_repeat) {
+        std::vector<std::pair<std::uint64_t, int>> words;
+        std::uint64_t w = 0;
+        const std::uint64_t mask = (std::uint64_t{1} << (2 * least)) - 1;
+        for (int i = 0; i < n; ++i) {
+            w = ((w << 2) | chain[static_cast<size_t>(i)]) & mask;
+            if (i >= least - 1)
+                words.push_back({w, i - least + 1});
+        }
+        std::sort(words.begin(), words.end());
+        for (size_t a = 0; a + 1 < words.size(); ++a) {
+            if (words[a].first != words[a + 1].first)
+                continue;
+            int i = words[a].second, j = words[a + 1].second, length = least;
+            if (i > 0 && chain[static_cast<size_t>(i - 1)] == chain[static_cast<size_t>(j - 1)])
+                continue;  // not the repeat's first word
+            while (j + length < n && chain[static_cast<size_t>(i + length)] == chain[static_cast<size_t>(j + length)])
+                ++length;
+            at_repeat(i, j, length);
+        }
+    };
+    each_repeat(REPEAT, [&](int i, int j, int length) {
         breaks.push_back(i + length);
         breaks.push_back(j + length);
-    }
+    });
+    each_repeat(SHORT_REPEAT, [&](int i, int j, int length) {
+        for (int copy : {i, j})
+            if (length < REPEAT && !spanned_by_row(s, chain, copy, length))
+                breaks.push_back(copy + length);
+    });
     std::vector<int> crossing(static_cast<size_t>(n) + 1, 0), rows(static_cast<size_t>(n) + 1, 0);
     for (int b = 0; b < n; ++b) {
         std::uint64_t word = 0;
@@ -215,6 +257,8 @@ std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain)
             breaks.push_back(cut);
     return breaks;
 }
+
+namespace {
 
 // Where growths of JOIN_REACH letters from the rows `chain` leaves
 // unexplained leave it: the runs of words they share nearest the row, one

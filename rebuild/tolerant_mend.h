@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <vector>
 
 #include "tolerant_rows.h"
 
@@ -26,6 +27,13 @@ public:
 // span, each change kept when the whole chain explains more rows; `e` is
 // what `chain` explains, before and after.
 void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);
+
+// Where `chain` is cut for the moves below: its first and last letters,
+// after each copy of a word of 8 letters or more that it holds twice, after
+// a copy of one of 7 that no row of `s` spans with a letter on each side,
+// and where no row crosses between two letters; unsorted, and a place may
+// come twice.
+std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain);
 
 // Moves runs of `chain`'s pieces between the places where their order may
 // be wrong, each move kept when the whole chain explains more rows.

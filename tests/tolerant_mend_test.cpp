@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,5 +115,32 @@ INSTANTIATE_TEST_SUITE_P(
         MendCase{"RightChainStaysByLetters", CHAIN, false},
         MendCase{"RightChainStaysByMoves", CHAIN, true}),
     [](const ::testing::TestParamInfo<MendCase> &info) { return std::string(info.param.name); });
+
+// A chance join through a word of 7 letters, shorter than any row: the
+// chain X w Y w Z read as X w Z Y w. Only the few stretches that hold the
+// first copy whole, with the letter before it and the one after, tell
+// that Z does not follow it; none of them is a row, so it is cut there, and
+// nowhere at the word's copies when the chain is read right. The letters
+// beside the copies differ (A w C and G w T), so that the repeat is just 7
+// letters long.
+TEST(TolerantMend, ChanceJoinThroughAShortWordIsCut)
+{
+    const std::string w = "GCTTACG";
+    const std::string x = random_letters(21, 149) + "A", y = "C" + random_letters(22, 148) + "G",
+                      z = "T" + random_letters(23, 149);
+    const std::string chain = x + w + y + w + z;
+    std::vector<std::string> rows = library_rows(chain);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    auto cut_after = [&](const std::string &read, size_t at) {
+        std::vector<int> cuts = tolerant::repeat_breaks(s, codes(read));
+        return std::find(cuts.begin(), cuts.end(), static_cast<int>(at)) != cuts.end();
+    };
+    const size_t first = x.size() + w.size(), second = first + y.size() + w.size();
+    EXPECT_TRUE(cut_after(x + w + z + y + w, first));
+    EXPECT_FALSE(cut_after(chain, first));
+    EXPECT_FALSE(cut_after(chain, second));
+}
 
 }  // namespace
