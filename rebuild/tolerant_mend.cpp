@@ -45,7 +45,10 @@ constexpr int JOIN_REACH = 60;  // letters a growth goes each way to find where 
 constexpr int REPEAT = 8;       // letters of a word held twice, after which pieces may be swapped
 constexpr int SHORT_REPEAT = 7;  // the same where no row spans the copy
 static_assert(SHORT_REPEAT <= REPEAT, "the short words include the long");
-constexpr int MOST_PIECES = 24;
+// Pieces the moves are tried on. The cuts where growths leave the chain
+// come to 25 to 35 pieces in tables with positive errors; at 24 that pass
+// was not tried for most of them.
+constexpr int MOST_PIECES = 32;
 constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
