@@ -1280,10 +1280,9 @@ void note_contested(const Path &path, std::vector<char> &contested)
 
 // Whether the table leaves open the `i`-th of the letters of `cut` beside
 // the 15 letters on one side of it (before it for RIGHT, after it for
-// LEFT): another letter closes only rows there, one of them in `spare`
-// (see closes_spare_row),
-// with a stretch reaching as far into those letters as the cut's letter's
-// own longest, and lives on. A look ahead weighs a letter against the
+// LEFT): another letter closes only rows there, one of them in `spare` (see
+// closes_spare_row), with a stretch reaching as far into those letters as
+// the cut's letter's own longest, and lives on. A look ahead weighs a letter against the
 // letters put before it; those on its other side came later, and no look
 // saw them. Grown past the chain's first (or last) letter, into letters of
 // another copy of the chain's first (last) few, a path joins that copy to
@@ -1518,6 +1517,8 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         piece.steps.clear();  // its rows stay used
         piece.begin = piece.end = chain_length + 1;
     }
+    // Past 2000 letters this took a third more time at 99 % errors and found
+    // no place more in the sweeps it was tried on.
     if (chain_length <= LONGEST_WIDELY_SEARCHED)
         probe_left_over(piece, joined, contested);
     for (Cut &cut : cuts)

@@ -19,16 +19,16 @@
 // Reordering. The chain is cut after each copy of a word of 8 letters or
 // more that it holds twice, after a copy of one of 7 that no row spans with
 // a letter on each side (a chance join through it), where no row crosses
-// between two letters (a chance join), and, in a second pass, where the growths from the rows left
-// over leave it. Runs of pieces are then moved: X A B C Y becomes X C B A Y
-// (B may be empty: A and C swapped), which undoes the swaps above. A piece
-// cut a few letters off the right place costs some twenty rows at each
-// join, so the joins of a move are put again by the beam (from 16 letters
-// before each, up to where its letters meet the next piece's). All moves
-// are ranked twice, by their letters as they are and by their joins put
-// again (worked out once for each pair of pieces), and the best 8 of each
-// ranking are laid out whole; a move that explains more rows is kept and
-// the chain cut again, up to 4 times.
+// between two letters (a chance join), and, in a second pass, where the
+// growths from the rows left over leave it. Runs of pieces are then moved:
+// X A B C Y becomes X C B A Y (B may be empty: A and C swapped), which
+// undoes the swaps above. A piece cut a few letters off the right place
+// costs some twenty rows at each join, so the joins of a move are put again
+// by the beam (from 16 letters before each, up to where its letters meet
+// the next piece's). All moves are ranked twice, by their letters as they
+// are and by their joins put again (worked out once for each pair of
+// pieces), and the best 8 of each ranking are laid out whole; a move that
+// explains more rows is kept and the chain cut again, up to 4 times.
 #include "tolerant_mend.h"
 
 #include <algorithm>
