@@ -1259,11 +1259,9 @@ struct Cut {
 // letter still fits, tells nothing.
 void note_contested(const Path &path, std::vector<char> &contested)
 {
-    int length = path.length();
     for (Side side : {RIGHT, LEFT}) {
-        int from = side == RIGHT ? std::max(0, length - CONTEXT) : 0;
-        Path::Beside beside = Path::beside(path.code.data() + path.begin + from, std::min(CONTEXT, length), side);
-        bool stopped = length > 0;
+        Path::Beside beside = path.beside(side);
+        bool stopped = path.length() > 0;
         for (int x = 0; x < 4 && stopped; ++x) {
             Path::Step step{side, 0, {-1, -1}};
             stopped = !path.closed_rows(side, x, beside, step);
@@ -1375,14 +1373,13 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
 // another copy of a chain's last few, say, which no piece came to because
 // the chain was full. A growth of fewer than 4 letters past its row is of
 // an error, whose letters seldom live two, and is passed over.
-void probe_left_over(Path &piece, const OligoRow *joined, std::vector<char> &contested)
+void probe_left_over(Path &piece, const OligoRow *joined, int chain_length, std::vector<char> &contested)
 {
     const Spectrum &s = *piece.spectrum;
-    int letters = static_cast<int>(piece.code.size() / 2) - 1;
     for (int v = 0; v < static_cast<int>(s.copies.size()); ++v) {
         if (piece.spare[static_cast<size_t>(v)] == 0 || !may_grow(s, joined, v, RIGHT) || !may_grow(s, joined, v, LEFT))
             continue;
-        piece.capacity = letters;
+        piece.capacity = chain_length;
         if (plant(piece, joined, v)) {
             int row = piece.length();
             grow(piece, RIGHT);
@@ -1393,7 +1390,7 @@ void probe_left_over(Path &piece, const OligoRow *joined, std::vector<char> &con
         } else {
             piece.take_back_to(0);
         }
-        piece.begin = piece.end = letters + 1;
+        piece.begin = piece.end = chain_length + 1;
     }
 }
 
@@ -1520,7 +1517,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // Past 2000 letters this took a third more time at 99 % errors and found
     // no place more in the sweeps it was tried on.
     if (chain_length <= LONGEST_WIDELY_SEARCHED)
-        probe_left_over(piece, joined, contested);
+        probe_left_over(piece, joined, chain_length, contested);
     for (Cut &cut : cuts)
         add_contigs(cut, spectrum, scratch.probe, contested, contigs);
     return chain;
