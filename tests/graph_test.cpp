@@ -7,18 +7,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "chain_reader.h"
 #include "clock.h"
 #include "errors.h"
 #include "library.h"
 #include "random.h"
 #include "oligo_fixtures.h"
+#include "test_data.h"
 
 namespace {
 
@@ -63,25 +62,6 @@ struct Table {
 std::string rebuild(const Table &table, int length, std::time_t t = TIME)
 {
     return rebuild_by_graph(table.rows.get(), table.count, length, t);
-}
-
-// The chain of a file in the test data, read as hybridex reads it; empty
-// when it cannot be read.
-std::string test_chain(const char *name)
-{
-    std::unique_ptr<char[]> letters(new char[CHAIN_CAPACITY]());
-    int length = read_chain((std::string(TEST_DATA_DIR "/") + name).c_str(), letters.get());
-    return length > 0 ? std::string(letters.get(), static_cast<size_t>(length)) : std::string();
-}
-
-// The rows of a table in the test data, one a line, in a sweep's order.
-std::vector<std::string> test_rows(const char *name)
-{
-    std::ifstream in(std::string(TEST_DATA_DIR "/") + name);
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
-        rows.push_back(row);
-    return rows;
 }
 
 // An error that runs into the chain: another letter before a stretch of the
