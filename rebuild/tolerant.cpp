@@ -34,6 +34,7 @@ constexpr size_t MOST_QUEUED = 256;
 constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
 constexpr int MENDING_BUDGETS = 3;         // each mending may grow three times the candidates' letters
+constexpr int MOST_LAYOUT_GROWTHS = 64;    // from rows left over, for the layout, within the candidates' letters again
 
 static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
 
@@ -469,6 +470,16 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
             if (consider(c) && alternatives.size() < MOST_QUEUED)
                 alternatives.insert(alternatives.begin() + static_cast<std::ptrdiff_t>(i) + 1, more.begin(), more.end());
         }
+    }
+    // Growths from the rows the best candidate leaves unexplained join the
+    // layout: a stretch that every candidate skipped between two copies of
+    // a word is in none of them, but in these.
+    if (!long_chain && !best.empty()) {
+        right.set_width(WIDTHS[1]);
+        left.set_width(WIDTHS[1]);
+        BeamGrower grow(right, left, grown, grown + budget);
+        for (Letters &g : left_over_growths(spectrum, best, grow, MOST_LAYOUT_GROWTHS))
+            grown_candidates.push_back(std::move(g));
     }
     if (!long_chain && grown_candidates.size() > 1)
         consider(lay_out(spectrum, grown_candidates, chain_length, seed_time));

@@ -62,7 +62,10 @@
 // a candidate's first letter or at any piece, take the way out most
 // candidates took, then one other way, then two, up to eight, within 4000
 // letters put a chain letter, each given up when it trails the best path's
-// pace by more than 24 rows.
+// pace by more than 24 rows. Growths of 200 letters each way from the rows
+// the best candidate leaves unexplained (up to 64) join the candidates
+// there: a stretch every candidate skipped between two copies of a word is
+// in none of them, but in these.
 //
 // Mending the best two candidates (tolerant_mend.h). The beam goes wrong
 // where the chain holds a word of 7 to 11 letters twice: going on after either
@@ -75,7 +78,8 @@
 // that it holds twice, after a copy of one of 7 that no row spans, and
 // where no row crosses a join, and runs of its
 // pieces are moved (X A B C Y becoming X C B A Y), the joins put again by
-// the beam (of 4 ways here: its growths are short). Each change is kept
+// the beam (of 4 ways here: its growths are short); the moves are ranked
+// by laying them out whole up to 32 pieces, by their joins alone up to 64. Each change is kept
 // when the whole chain explains more rows; the two take turns while that
 // gains, up to three times, within three times the candidates' letters for
 // each candidate. The best but one is mended too, since it is sometimes

@@ -11,7 +11,7 @@ namespace tolerant {
 
 // The best path found through the pieces the candidates share, filled to
 // `chain_length` letters; none when the candidates have no word of 20
-// letters.
+// letters. Candidates may be whole or growths of a few hundred letters.
 Letters lay_out(const Spectrum &s, const std::vector<Letters> &candidates, int chain_length, std::time_t seed_time);
 
 }  // namespace tolerant

@@ -28,7 +28,10 @@
 // the next piece's). All moves are ranked twice, by their letters as they
 // are and by their joins put again (worked out once for each pair of
 // pieces), and the best 8 of each ranking are laid out whole; a move that
-// explains more rows is kept and the chain cut again, up to 4 times.
+// explains more rows is kept and the chain cut again, up to 4 times. Past
+// 32 pieces (the growths' cuts give 40 to 60 where a fifth of the rows are
+// missing) there are too many moves to lay out, and they are ranked by
+// their joins alone, up to 64 pieces.
 #include "tolerant_mend.h"
 
 #include <algorithm>
@@ -45,10 +48,13 @@ constexpr int JOIN_REACH = 60;  // letters a growth goes each way to find where 
 constexpr int REPEAT = 8;       // letters of a word held twice, after which pieces may be swapped
 constexpr int SHORT_REPEAT = 7;  // the same where no row spans the copy
 static_assert(SHORT_REPEAT <= REPEAT, "the short words include the long");
-// Pieces the moves are tried on. The cuts where growths leave the chain
-// come to 25 to 35 pieces in tables with positive errors; at 24 that pass
-// was not tried for most of them.
+// Pieces whose moves are ranked by laying them out whole. The cuts where
+// growths leave the chain come to 25 to 35 pieces in tables with positive
+// errors, and 40 to 60 with a fifth of the rows missing; past 32 the moves
+// are ranked by their joins alone, up to 64 pieces.
 constexpr int MOST_PIECES = 32;
+constexpr int MOST_JOINED_PIECES = 64;
+static_assert(MOST_PIECES <= MOST_JOINED_PIECES, "pieces laid out are ranked by joins as well");
 constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
@@ -355,21 +361,28 @@ public:
                 for (std::uint8_t c : pieces_[static_cast<size_t>(order_[static_cast<size_t>(q)])])
                     path.put(c);
         };
-        // X C laid once for every B A Y after it.
+        // X C laid once for every B A Y after it; past MOST_PIECES pieces
+        // there are too many moves to lay out, and they are ranked by their
+        // joins alone.
+        const bool lay_whole = k_ <= MOST_PIECES;
         for (int i = 0; i < k_ && laid < MOST_LAID; ++i) {
             path.take_back_to(0);
-            lay(0, i);
+            if (lay_whole)
+                lay(0, i);
             size_t x_end = path.letters().size();
             for (int l = i + 1; l < k_; ++l)
                 for (int m = l + 1; m <= k_; ++m) {
                     path.take_back_to(x_end);
-                    lay(l, m);
+                    if (lay_whole)
+                        lay(l, m);
                     size_t c_end = path.letters().size();
                     for (int j = i + 1; j <= l; ++j) {
                         std::vector<int> o = moved(i, j, l, m);
                         long long t = joins_score(o);
                         if (t > now - 8)
                             keep(by_joins, t, o);
+                        if (!lay_whole)
+                            continue;
                         path.take_back_to(c_end);
                         lay(j, l);
                         lay(i, j);
@@ -520,7 +533,7 @@ private:
 bool reorder_once(const Spectrum &s, Letters &chain, Explained &e, const std::vector<int> &breaks, Grower &grow,
                   int chain_length, std::time_t seed_time, long long &laid)
 {
-    if (breaks.size() < 3 || breaks.size() > MOST_PIECES + 1)
+    if (breaks.size() < 3 || breaks.size() > MOST_JOINED_PIECES + 1)
         return false;
     Reorder r(s, chain, breaks, grow);
     bool kept = false;
@@ -544,6 +557,21 @@ std::vector<int> sorted_unique(std::vector<int> v)
 }
 
 }  // namespace
+
+std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, Grower &grow, int most)
+{
+    std::vector<bool> spanned = explained_rows(s, chain);
+    std::vector<Letters> growths;
+    for (size_t r = 0; r < s.rows.size() && !grow.spent() && static_cast<int>(growths.size()) < most; ++r) {
+        if (spanned[r])
+            continue;
+        int row_at = 0;
+        Letters growth = growth_from(s, r, REACH, grow, spanned, row_at);
+        if (!growth.empty())
+            growths.push_back(std::move(growth));
+    }
+    return growths;
+}
 
 void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time)
 {

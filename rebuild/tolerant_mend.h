@@ -23,6 +23,11 @@ public:
     virtual bool spent() const = 0;
 };
 
+// Growths of up to 200 letters each way from the rows `chain` leaves
+// unexplained, up to `most`: one from each row that no growth before spans,
+// none from a row that grows fewer than 8 letters (an error's).
+std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, Grower &grow, int most);
+
 // Puts in `chain` the stretches that growths from its unexplained rows
 // span, each change kept when the whole chain explains more rows; `e` is
 // what `chain` explains, before and after.

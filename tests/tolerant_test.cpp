@@ -16,6 +16,7 @@
 #include "graph.h"
 #include "library.h"
 #include "oligo_fixtures.h"
+#include "test_data.h"
 
 namespace {
 
@@ -167,6 +168,38 @@ TEST(TolerantRebuild, LosesNoMoreThanTheLettersOnlyMissingRowsHold)
     std::string rebuilt = rebuild(kept, static_cast<int>(CHAIN.size()));
     ASSERT_EQ(rebuilt.size(), CHAIN.size());
     EXPECT_EQ(rebuilt.substr(0, CHAIN.size() - 2), CHAIN.substr(1, CHAIN.size() - 2)) << rebuilt;
+}
+
+// Sweeps' tables of random chains with a fifth of their rows missing, in
+// the order the sweep drew them, at their times: each rebuilt exactly.
+TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
+{
+    const struct {
+        const char *chain, *table;
+        size_t letters, rows;
+        std::time_t time;
+    } cases[] = {
+        // Letters 257 to 265, GATCGGCGA, lie again at 377. Every candidate
+        // went on after the first copy with the letters after the second,
+        // leaving out the 111 between, and was filled with random letters;
+        // the growths from the rows the best one leaves over hold them, and
+        // the layout goes through them.
+        {"random_500_stretch_skipped.txt", "random_500_stretch_skipped_table.txt", 500, 511, 642016},
+        // The best candidate read letters 173 to 179 twice. Cut where the
+        // growths from its rows left over leave it, it came to more than 32
+        // pieces, whose moves were not tried; ranked by their joins alone,
+        // one of them mends it.
+        {"random_1000_letters_read_twice.txt", "random_1000_letters_read_twice_table.txt", 1000, 1040, 46016},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chain);
+        std::string chain = test_chain(c.chain);
+        ASSERT_EQ(chain.size(), c.letters);
+        std::vector<std::string> rows = test_rows(c.table);
+        ASSERT_EQ(rows.size(), c.rows);
+        std::unique_ptr<OligoRow[]> table = make_table(rows);
+        EXPECT_EQ(rebuild_tolerant(table.get(), static_cast<int>(rows.size()), static_cast<int>(c.letters), c.time), chain);
+    }
 }
 
 TEST(TolerantRebuild, IsTheGraphWhereNoRowIsMissing)
