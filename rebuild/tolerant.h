@@ -68,23 +68,22 @@
 // in none of them, but in these.
 //
 // Mending the best two candidates (tolerant_mend.h). The beam goes wrong
-// where the chain holds a word of 7 to 11 letters twice: going on after either
-// copy suits the rows about it alike, and the wrong one leaves out the
-// stretch between the copies, or swaps the stretches after them. Both leave
-// rows over, those of the stretch left out or those crossing the right
-// joins. Growths of 200 letters each way from the rows left over are
-// spliced in where they share words of 20 letters with the candidate;
-// then the candidate is cut after each copy of a word of 8 letters or more
-// that it holds twice, after a copy of one of 7 that no row spans, and
-// where no row crosses a join, and runs of its
-// pieces are moved (X A B C Y becoming X C B A Y), the joins put again by
-// the beam (of 4 ways here: its growths are short); the moves are ranked
-// by laying them out whole up to 32 pieces, by their joins alone up to 64. Each change is kept
-// when the whole chain explains more rows; the two take turns while that
-// gains, up to three times, within three times the candidates' letters for
-// each candidate. The best but one is mended too, since it is sometimes
-// the nearer; the one that then explains more rows is taken. Not past 2000
-// letters.
+// where the chain holds a word of 7 to 11 letters twice: going on after
+// either copy suits the rows about it alike, and the wrong one leaves out
+// the stretch between the copies, or swaps the stretches after them. Both
+// leave rows over, those of the stretch left out or those crossing the right
+// joins. Growths of 200 letters each way from the rows left over are spliced
+// in where they share words of 20 letters with the candidate; then the
+// candidate is cut after each copy of a word of 8 letters or more that it
+// holds twice, after a copy of one of 7 that no row spans, and where no row
+// crosses a join, and runs of its pieces are moved (X A B C Y becoming
+// X C B A Y), the joins put again by the beam (of 4 ways here: its growths
+// are short); the moves are ranked by laying them out whole up to 32 pieces,
+// by their joins alone up to 64. Each change is kept when the whole chain
+// explains more rows; the two take turns while that gains, up to three
+// times, within three times the candidates' letters for each candidate. The
+// best but one is mended too, since it is sometimes the nearer; the one that
+// then explains more rows is taken. Not past 2000 letters.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000
