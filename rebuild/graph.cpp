@@ -1280,9 +1280,9 @@ void note_contested(const Path &path, std::vector<char> &contested)
 // the 15 letters on one side of it (before it for RIGHT, after it for
 // LEFT): another letter closes only rows there, one of them in `spare` (see
 // closes_spare_row), with a stretch reaching as far into those letters as
-// the cut's letter's own longest, and lives on. A look ahead weighs a letter against the
-// letters put before it; those on its other side came later, and no look
-// saw them. Grown past the chain's first (or last) letter, into letters of
+// the cut's letter's own longest, and lives on. A look ahead weighs a
+// letter against the letters put before it; those on its other side came
+// later, and no look saw them. Grown past the chain's first (or last) letter, into letters of
 // another copy of the chain's first (last) few, a path joins that copy to
 // the chain's way on (in), while the copy's own way, still spare, fits as
 // well. A letter whose stretches reach further into the letters beside it
@@ -1366,6 +1366,14 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
     end_contig(contig, contigs);
 }
 
+// Empties a grown piece for the next, leaving the rows it used used: each
+// stretch is grown once.
+void set_aside(Path &piece, int chain_length)
+{
+    piece.steps.clear();
+    piece.begin = piece.end = chain_length + 1;
+}
+
 // Grows each row that no path or piece used once the chain has its length,
 // as a piece would be grown (its rows stay used, so each stretch left over
 // is grown once), and notes the rows it would have gone on with had an
@@ -1386,11 +1394,10 @@ void probe_left_over(Path &piece, const OligoRow *joined, int chain_length, std:
             grow(piece, LEFT);
             if (piece.length() - row >= LIVES_LETTERS)
                 note_contested(piece, contested);
-            piece.steps.clear();  // its rows stay used
         } else {
-            piece.take_back_to(0);
+            piece.take_back_to(0);  // a row it cannot plant keeps its copies
         }
-        piece.begin = piece.end = chain_length + 1;
+        set_aside(piece, chain_length);
     }
 }
 
@@ -1511,8 +1518,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         chain += piece.text();
         cuts.push_back(cut_path(piece, true, true, scratch.probe));
         note_contested(piece, contested);
-        piece.steps.clear();  // its rows stay used
-        piece.begin = piece.end = chain_length + 1;
+        set_aside(piece, chain_length);
     }
     // Past 2000 letters this took a third more time at 99 % errors and found
     // no place more in the sweeps it was tried on.
