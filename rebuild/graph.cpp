@@ -870,15 +870,28 @@ int start_score(Path &scratch, const std::string &start)
     return (before > 0 ? LOOK_AHEAD + before : 0) + instead;
 }
 
-// The row most like the chain's first of those from which the path grows 16
-// letters to the right (or to the chain's length) but not 16 to the left:
-// the chain's first few rows and the errors that run into it. The first in
-// table order of equal ones; empty when there is none.
-std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &scratch)
+// Rows that score as the chain's own first row does: with many errors more
+// than one may, since an error that runs into the chain far inside has
+// nothing before it either (a determined 2000-letter chain at 50 % errors
+// had one first in the table, and its path went wrong from a repeat's start
+// instead); and where a letter fits before the chain's first row, its
+// second row scores the same (one letter before either), and may come
+// first. Up to this many are tried once the likeliest fails.
+constexpr size_t MOST_FIRST_ROWS = 8;
+constexpr int OWN_START_SCORE = 1;  // see start_score
+
+// The rows most like the chain's first of those from which the path grows
+// 16 letters to the right (or to the chain's length) but not 16 to the left:
+// the chain's first few rows and the errors that run into it. Up to `most`
+// of those that score as the chain's own, or where none does of those of
+// the best score, in table order; one empty row when no row grows so. The
+// scan stops at the `most`-th that scores as the chain's own: each row it
+// judges costs a few look aheads.
+std::vector<std::string> first_rows(const Spectrum &spectrum, const OligoRow *joined, Path &scratch, size_t most)
 {
-    std::string best;
-    int best_score = 0;
-    for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && (best.empty() || best_score > 1); ++v) {
+    std::vector<std::pair<int, std::string>> scored;
+    size_t own = 0;
+    for (int v = 0; v < static_cast<int>(spectrum.copies.size()) && own < most; ++v) {
         // A row with room after it must grow right to be a start.
         int room = scratch.capacity - oligo_length(joined[spectrum.row[static_cast<size_t>(v)]]);
         if (room > 0 && !may_grow(spectrum, joined, v, RIGHT))
@@ -892,13 +905,21 @@ std::string first_row(const Spectrum &spectrum, const OligoRow *joined, Path &sc
         }
         std::string row = scratch.text();
         scratch.take_back_to(0);
-        int score = start ? start_score(scratch, row) : 0;
-        if (start && (best.empty() || score < best_score)) {
-            best = row;
-            best_score = score;
-        }
+        if (!start)
+            continue;
+        int score = start_score(scratch, row);
+        scored.emplace_back(score, row);
+        own += score <= OWN_START_SCORE ? 1 : 0;
     }
-    return best;
+    int best = scored.empty() ? 0 : std::min_element(scored.begin(), scored.end())->first;
+    int taken = std::max(best, OWN_START_SCORE);
+    std::vector<std::string> rows;
+    for (const auto &[score, row] : scored)
+        if (score <= taken && rows.size() < most)
+            rows.push_back(row);
+    if (rows.empty())
+        rows.emplace_back();
+    return rows;
 }
 
 // Where the chain may start, likeliest first. Usually the path from any
@@ -920,16 +941,16 @@ std::vector<std::string> first_letters(const Spectrum &spectrum, const OligoRow 
     grow(path, LEFT);
     std::string start = path.text().substr(0, ROW_WIDTH);
     path.take_back_to(0);
-    if (start_score(path, start) <= 1)
+    if (start_score(path, start) <= OWN_START_SCORE)
         return {start};
-    return {first_row(spectrum, joined, path), start};
+    return {first_rows(spectrum, joined, path, 1)[0], start};
 }
 
 // Whether a vertex's row may be the chain's first inside a repeat: the table
 // holds it more than once, and before it at most one letter fits, closing
 // only rows held fewer times. That is the left end of a repeat one of whose
 // copies has nothing before it, where the chain begins; the row grows left
-// out of the other copy, so first_row passes it over.
+// out of the other copy, so first_rows passes it over.
 bool starts_a_repeat(const Spectrum &spectrum, const OligoRow *joined, int vertex)
 {
     int held = spectrum.copies[static_cast<size_t>(vertex)];
@@ -1480,20 +1501,35 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // table; spare copies may be errors drawn twice. A path with too many
     // forks to search is of a chain no table fixes, and no start would do;
     // but a path from no start at all is no judge of that.
-    size_t k = 0;
-    bool searchable = true, repeats_added = false;
-    while (path_from(starts[k], path, check, searchable) >= TableCheck::ROW_LEFT_OUT &&
+    // When none spells it, the path from the start whose path leaves out
+    // fewest rows is taken, of as few the likeliest: with many errors the
+    // chain's own path may leave out an error row that grows 16 letters both
+    // ways, as if it lay inside the chain (a determined 2000-letter chain at
+    // 50 % errors, whose path from the likeliest start, an error, left out
+    // more).
+    size_t k = 0, closest = 0;
+    long fewest = TableCheck::WORST + 1, distance = 0;
+    bool searchable = true, more_added = false;
+    while ((distance = path_from(starts[k], path, check, searchable)) >= TableCheck::ROW_LEFT_OUT &&
            (searchable || starts[k].empty())) {
-        if (k + 1 == starts.size() && !repeats_added) {
-            std::vector<std::string> more = repeat_starts(spectrum, joined, scratch.first);
+        if (distance < fewest) {
+            fewest = distance;
+            closest = k;
+        }
+        if (k + 1 == starts.size() && !more_added) {
+            std::vector<std::string> more = first_rows(spectrum, joined, scratch.first, MOST_FIRST_ROWS);
+            for (std::string &row : more)
+                if (std::find(starts.begin(), starts.end(), row) == starts.end())
+                    starts.push_back(row);
+            more = repeat_starts(spectrum, joined, scratch.first);
             starts.insert(starts.end(), more.begin(), more.end());
-            repeats_added = true;
+            more_added = true;
         }
         if (++k == starts.size())
             break;
     }
-    if (k > 0 && check.distance(path, TableCheck::ROW_LEFT_OUT) >= TableCheck::ROW_LEFT_OUT)
-        path_from(starts[0], path, check, searchable);  // the likeliest again, as it was: the rebuild draws nothing
+    if (k != closest && distance >= TableCheck::ROW_LEFT_OUT)
+        path_from(starts[closest], path, check, searchable);  // again, as it was: the rebuild draws nothing
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.

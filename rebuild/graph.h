@@ -34,13 +34,18 @@
 // the chain has the chain's own letters before its second). A repeat can
 // send that walk round to letters it has already used, so when the place
 // does not look like a start, every row from which the path reaches 16
-// letters right but not left is judged the same way and the likeliest taken;
+// letters right but not left is judged the same way and the likeliest taken,
+// or where several look alike (an error that runs into the chain far inside
+// has nothing before it either) up to eight of them in table order;
 // where the chain's own first letters lie in a repeat they grow left too,
 // so when the path from that row leaves rows out (or no row was found),
 // the path from where the walk stopped is tried next, and kept when it
 // spells the table. When none does, the rows held twice before which one
 // letter fits, closing rows held once, are tried: where the chain begins
-// inside a repeat longer than a row, its first row is such a row.
+// inside a repeat longer than a row, its first row is such a row. When no
+// start gives a path that spells the table (an error that grows 16 letters
+// both ways looks like a row inside the chain, and every path leaves it
+// out), the path that leaves out fewest rows is taken.
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the

@@ -502,6 +502,17 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // is the one row held twice before which only one letter fits,
         // closing rows held once.
         {"window_1000_beginning_in_repeat.txt", "window_1000_beginning_in_repeat_table.txt", 1000, 1310},
+        // Tables with errors (20 and 50 %), where more than one row scores
+        // as the chain's first: an error that runs into the chain, first in
+        // the table, and the chain's own first row after it. Only the first
+        // was tried.
+        {"window_500_error_row_first.txt", "window_500_error_row_first_table.txt", 500, 825},
+        {"window_500_first_row_tied.txt", "window_500_first_row_tied_table.txt", 500, 1114},
+        // A random chain at 50 % errors, one of whose errors grows 16 letters
+        // both ways, as a row inside the chain does: no path spells the
+        // table, and the path from the likeliest start, an error, was taken,
+        // though the chain's own path leaves out fewer rows.
+        {"random_2000_error_row_inside.txt", "random_2000_error_row_inside_table.txt", 2000, 4682},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
