@@ -315,6 +315,9 @@ struct Path {
     // letters the table offers at all, for a look ahead that leaves the
     // spare counts as they are.
     bool lenient = false;
+    // Grown from where the walk stopped, inside the chain: growing left it
+    // may pass the chain's first letter (see choose_letter).
+    bool from_inside = false;
 
     // Empties the path for up to `letters` letters over the rows of `s`,
     // keeping its buffers.
@@ -688,19 +691,19 @@ void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::S
 }
 
 // Whether one of the `count` letters `fits` other than `chosen` ends the
-// chain at once on the right: the chain's own last letter, say, where the
-// path runs on into another copy of the chain's last few letters (or an
-// error's letter, which an error running out of the chain offers). Which
-// of them it is, only the letters after `chosen` tell (see
-// other_way_beside).
-bool ends_beside(Path &path, const int fits[4], int count, int chosen, const Path::Step step[4])
+// chain at once on `side`: on the right the chain's own last letter, say,
+// where the path runs on into another copy of the chain's last few letters
+// (or an error's letter, which an error running out of the chain offers);
+// which of them it is, only the letters after `chosen` tell (see
+// other_way_beside). On the left the chain's own first letter, likewise.
+bool ends_beside(Path &path, Side side, const int fits[4], int count, int chosen, const Path::Step step[4])
 {
     bool ends = false;
     for (int i = 0; i < count && !ends; ++i) {
         if (fits[i] == chosen)
             continue;
         path.put(fits[i], step[fits[i]]);
-        ends = at_chain_end(path, RIGHT);
+        ends = at_chain_end(path, side);
         path.take_back();
     }
     return ends;
@@ -748,7 +751,15 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
     }
     step[tied[0]].unsettled =
         ties > 1 || ((used != 0 || count > ties) && another_way_lives(path, side, beside, tied[0], limit, used));
-    step[tied[0]].end_beside = side == RIGHT && count > 1 && ends_beside(path, fits, count, tied[0], step);
+    step[tied[0]].end_beside = side == RIGHT && count > 1 && ends_beside(path, RIGHT, fits, count, tied[0], step);
+    // A path from where the walk stopped, growing left, may come to the
+    // chain's first letters out of another copy of them and go on into that
+    // copy's letters before them, past the chain's own first letter, which
+    // begins the chain at once: a contig ends there. (Everywhere, such
+    // letters are most often an error's, and cutting at them cost 5 % of
+    // NG50 at 5000 letters and 50 % errors.)
+    if (side == LEFT && path.from_inside && count > 1 && ends_beside(path, LEFT, fits, count, tied[0], step))
+        step[tied[0]].unsettled = true;
     return tied[0];
 }
 
@@ -933,8 +944,9 @@ std::vector<std::string> first_rows(const Spectrum &spectrum, const OligoRow *jo
 // start: where the walk stopped follows, to be tried when the first does not
 // give a path that spells the table (the path grows left at the end).
 std::vector<std::string> first_letters(const Spectrum &spectrum, const OligoRow *joined, int chain_length,
-                                       Path &path)
+                                       Path &path, std::string &inside)
 {
+    inside.clear();
     path.reset(spectrum, chain_length);
     if (plant_seed(path, joined, 0) < 0)
         return {std::string()};
@@ -943,6 +955,7 @@ std::vector<std::string> first_letters(const Spectrum &spectrum, const OligoRow 
     path.take_back_to(0);
     if (start_score(path, start) <= OWN_START_SCORE)
         return {start};
+    inside = start;
     return {first_rows(spectrum, joined, path, 1)[0], start};
 }
 
@@ -1132,6 +1145,23 @@ struct TableCheck {
 };
 static_assert(TableCheck::WORST < 2147483647L, "a distance fits a long of 32 bits");
 
+// How far the path is from spelling the table (see TableCheck), grown left
+// too when `inside` and short of the known length on the right, as
+// path_from grows it at the end. A path from where the walk stopped inside
+// the chain (its first letters lying in a repeat, so that no row looks like
+// a start) reaches the length only so; weighed short, it was as far from
+// the table as any path short of the length, the empty start's too. The
+// letters grown left are taken back, and counted in `budget`.
+long distance_seen(Path &path, TableCheck &check, long most, bool *spells, bool inside, long &budget)
+{
+    int right = path.length();
+    if (inside && right < path.capacity)
+        budget -= grow(path, LEFT);
+    long out = check.distance(path, most, spells);
+    path.take_back_to(right);
+    return out;
+}
+
 // Every way out of every fork of the path from its first `from` letters to
 // the right, the latest fork first, until a path of the known length leaves
 // out no row (see TableCheck) or `budget` letters were put; the path leaving
@@ -1140,7 +1170,7 @@ static_assert(TableCheck::WORST < 2147483647L, "a distance fits a long of 32 bit
 // together) are undone only so. True with the path holding it; false, when
 // none left out fewer than `best`, leaves the path at its first `from`
 // letters.
-bool search_forks(Path &path, int from, long best, long budget, TableCheck &check)
+bool search_forks(Path &path, int from, long best, long budget, TableCheck &check, bool inside)
 {
     path.take_back_to(from);
     std::vector<Fork> forks;
@@ -1156,7 +1186,7 @@ bool search_forks(Path &path, int from, long best, long budget, TableCheck &chec
                 taken.push_back(0);
         }
         bool spells = false;
-        long out = check.distance(path, best - 1, &spells);
+        long out = distance_seen(path, check, best - 1, &spells, inside, budget);
         if (out < best) {
             best = out;
             kept = path.letters_from(from);
@@ -1259,6 +1289,7 @@ struct Cut {
     std::vector<unsigned char> code;
     std::vector<char> ends;  // a contig ends before each letter, and after the last
     int first = 0, last = 0;  // the letters that go into contigs
+    int unsure_from = 0, unsure_to = 0;  // letters between them that go into none
     int grown_left = 0;       // the letters put on the left, which come first
     std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
     struct Use {
@@ -1380,9 +1411,10 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
             cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, nullptr, LEFT, i, probe);
     std::string contig;
     for (int i = cut.first; i < cut.last; ++i) {
-        if (cut.ends[static_cast<size_t>(i)] != 0)
+        if (cut.ends[static_cast<size_t>(i)] != 0 || i == cut.unsure_from)
             end_contig(contig, contigs);
-        contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
+        if (i < cut.unsure_from || i >= cut.unsure_to)
+            contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
     }
     end_contig(contig, contigs);
 }
@@ -1451,9 +1483,12 @@ size_t first_row_letters(const std::string &start)
 // then to the left in case the start was not the first. Returns how far it
 // is from spelling the table (see TableCheck); `searchable` tells whether
 // its forks were few enough to search (more mark a chain no table fixes).
-long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable)
+// `inside`: the start is where the walk stopped, inside the chain, and each
+// path is weighed grown left too (see distance_seen).
+long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable, bool inside)
 {
     path.reset(*path.spectrum, path.capacity);
+    path.from_inside = inside;
     for (size_t i = 0; i < first_row_letters(start); ++i)
         if (!path.put(RIGHT, letter_code(start[i])))
             break;
@@ -1462,7 +1497,8 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     bool spells = false;
-    long distance = check.distance(path, TableCheck::WORST, &spells);
+    long unbounded = TableCheck::WORST;
+    long distance = distance_seen(path, check, TableCheck::WORST, &spells, inside, unbounded);
     // The wider search only where the table has a distinct row for each
     // letter of the chain at least (a chain's own rows are about 1.3 a
     // letter): a table of a few rows gives a path of many forks that no
@@ -1478,7 +1514,7 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
         // regrows them would spend a long chain's budget on them.
         long letters = std::min<long>(path.capacity, 2L * static_cast<long>(path.spectrum->copies.size()));
         long budget = (wide ? WIDE_SEARCH_PER_LETTER : SEARCH_PER_LETTER) * letters;
-        if (!search_forks(path, from, distance, budget, check))
+        if (!search_forks(path, from, distance, budget, check, inside))
             path.put_back(kept);
     }
     grow(path, LEFT);
@@ -1492,7 +1528,9 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
 std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
                          std::vector<std::string> &contigs)
 {
-    std::vector<std::string> starts = first_letters(spectrum, joined, chain_length, scratch.first);
+    std::string inside;  // where the walk stopped, when that looked like no start
+    std::vector<std::string> starts = first_letters(spectrum, joined, chain_length, scratch.first, inside);
+    auto from_inside = [&](size_t k) { return !inside.empty() && starts[k] == inside; };
     Path &path = scratch.path;
     path.reset(spectrum, chain_length);
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
@@ -1510,7 +1548,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     size_t k = 0, closest = 0;
     long fewest = TableCheck::WORST + 1, distance = 0;
     bool searchable = true, more_added = false;
-    while ((distance = path_from(starts[k], path, check, searchable)) >= TableCheck::ROW_LEFT_OUT &&
+    while ((distance = path_from(starts[k], path, check, searchable, from_inside(k))) >= TableCheck::ROW_LEFT_OUT &&
            (searchable || starts[k].empty())) {
         if (distance < fewest) {
             fewest = distance;
@@ -1528,14 +1566,25 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         if (++k == starts.size())
             break;
     }
-    if (k != closest && distance >= TableCheck::ROW_LEFT_OUT)
-        path_from(starts[closest], path, check, searchable);  // again, as it was: the rebuild draws nothing
+    if (k != closest && distance >= TableCheck::ROW_LEFT_OUT) {
+        k = closest;
+        path_from(starts[k], path, check, searchable, from_inside(k));  // again, as it was: the rebuild draws nothing
+    }
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
     std::string chain = path.text();
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
     std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
+    // A path from where the walk stopped, grown left past it, may hold
+    // there the letters of another copy of the chain's first few before the
+    // chain's own: the walk, going left out of the chain's first letters
+    // into letters it had used before, stops within a row's reach, and no
+    // letter there tells. Those letters go into no contig.
+    if (from_inside(k) && cuts[0].grown_left > 0) {
+        cuts[0].unsure_from = cuts[0].grown_left;
+        cuts[0].unsure_to = cuts[0].grown_left + LOOK_AHEAD;
+    }
     std::vector<char> contested(spectrum.copies.size(), 0);
     note_contested(path, contested);
 

@@ -40,7 +40,8 @@
 // where the chain's own first letters lie in a repeat they grow left too,
 // so when the path from that row leaves rows out (or no row was found),
 // the path from where the walk stopped is tried next, and kept when it
-// spells the table. When none does, the rows held twice before which one
+// spells the table (weighed grown left as well: from there it reaches the
+// known length only so). When none does, the rows held twice before which one
 // letter fits, closing rows held once, are tried: where the chain begins
 // inside a repeat longer than a row, its first row is such a row. When no
 // start gives a path that spells the table (an error that grows 16 letters
@@ -108,8 +109,12 @@
 // A path's left end, and the right end of one short of the known length,
 // lose the letters fewer than four of its rows cover: an error that runs
 // into the chain there puts letters only its own row covers, and no table
-// tells the chain's first row from such an error. The filling letters are
-// in no contig.
+// tells the chain's first row from such an error. A path from where the
+// walk stopped, grown left past that place, has such an end inside it: its
+// first 16 letters go into no contig, and a contig ends where it was grown
+// left beside a letter that begins the chain at once (the chain's own first,
+// where the path went on into another copy of its first few). The filling
+// letters are in no contig.
 //
 // Randomness. Only the letters that fill up to the known length are drawn,
 // from the project's generator, seeded once with

@@ -513,6 +513,12 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // table, and the path from the likeliest start, an error, was taken,
         // though the chain's own path leaves out fewer rows.
         {"random_2000_error_row_inside.txt", "random_2000_error_row_inside_table.txt", 2000, 4682},
+        // The first letters, CGGCAGC, come again 45 and 65 letters on: every
+        // row near the start grows left out of another copy, so no row looks
+        // like a start, and the walk stopped inside the chain. The path from
+        // there falls short of the length on the right, and was weighed as
+        // far from the table as the path from no start at all.
+        {"window_100_first_letters_thrice.txt", "window_100_first_letters_thrice_table.txt", 100, 113},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
@@ -580,6 +586,31 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // letters as well as the chain's, but a path that went wrong
         // elsewhere had used their rows.
         {"window_1000_last_letter_elsewhere.txt", "window_1000_last_letter_elsewhere_table.txt", 1000, 1205},
+    };
+    for (const WindowTable &c : cases) {
+        SCOPED_TRACE(c.chain);
+        std::string chain;
+        std::vector<std::string> rows;
+        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
+        expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
+    }
+}
+
+// Random chains whose letters after the first lie again elsewhere
+// (CCCGTCTG 766 letters on, ACCCCCG 1556 on), with 20 and 50 % errors: the
+// path from where the walk stopped, grown left, went on past the chain's
+// second letter into the letters before the other copy. Its contigs must
+// still occur in the chain.
+TEST(GraphContigs, PathGrownLeftFromWhereTheWalkStoppedEndsAContigAtTheChainsFirstLetters)
+{
+    const WindowTable cases[] = {
+        // Beside the chain's own first letter, T, which begins the chain at
+        // once, the path put the C before the other copy.
+        {"random_2000_left_past_first_letters.txt", "random_2000_left_past_first_letters_table.txt", 2000, 3471},
+        // The walk stopped at an error, AACCCCCGG, that runs into the chain
+        // at its second letter; the path, planted there, grew left from the
+        // error's first A as if it were the other copy's.
+        {"random_2000_walk_stopped_at_error.txt", "random_2000_walk_stopped_at_error_table.txt", 2000, 4657},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
