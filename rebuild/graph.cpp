@@ -1497,8 +1497,8 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     grow(path, RIGHT, &forks);
     take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
     bool spells = false;
-    long unbounded = TableCheck::WORST;
-    long distance = distance_seen(path, check, TableCheck::WORST, &spells, inside, unbounded);
+    long uncounted = 0;  // letters grown left to weigh the path, before the search's budget
+    long distance = distance_seen(path, check, TableCheck::WORST, &spells, inside, uncounted);
     // The wider search only where the table has a distinct row for each
     // letter of the chain at least (a chain's own rows are about 1.3 a
     // letter): a table of a few rows gives a path of many forks that no
