@@ -481,8 +481,9 @@ void read_window(const WindowTable &w, std::string &chain, std::vector<std::stri
     ASSERT_EQ(rows.size(), w.rows);
 }
 
-// Windows of real DNA (a bacterial assembly) that their rows determine, in
-// the order of the tables a sweep drew for them, each rebuilt exactly.
+// Windows of real DNA (a bacterial assembly), and a random chain, that their
+// rows determine, in the order of the tables a sweep drew for them, each
+// rebuilt exactly.
 TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
 {
     const WindowTable cases[] = {
