@@ -48,7 +48,7 @@ $series_6 << EOD
 10 54.4040 53.3493 55.4587 27.4855 26.7439 28.2271
 20 53.5305 52.4584 54.6026 26.9765 26.1047 27.8483
 50 53.2325 52.3469 54.1181 26.4055 25.6806 27.1304
-90 52.5375 51.5386 53.5364 26.2820 25.5520 27.0120
+90 52.5370 51.5381 53.5359 26.2815 25.5518 27.0112
 EOD
 set multiplot title "Rebuilding chains by overlap walks and by paths through the graph of the table\nmean agreement with the chain read (%), shaded: its 95 % confidence band"
 set xlabel 'positive errors (%)'

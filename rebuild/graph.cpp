@@ -671,23 +671,45 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
     return lives;
 }
 
+// How unlikely the rows a letter just put closes are as positive errors, in
+// bits. An error is drawn a letter at a time until it has the temperature,
+// an A or T forced last where a C or G would overshoot: a row of n letters
+// is drawn with probability 4^-n, twice that when it ends in an A or T.
+int error_bits(const Path &path, Side side, const Path::Step &step)
+{
+    int bits = 0;
+    for (int r = 0; r < step.rows; ++r) {
+        int n = path.spectrum->length[static_cast<size_t>(step.row[r])];
+        int last = side == RIGHT ? path.letter(path.length() - 1) : path.letter(n - 1);
+        bits += 2 * n - (code_temp(last) == 2 ? 1 : 0);
+    }
+    return bits;
+}
+
 // Letters after each of which no row of the table would let another fit
 // end every chain there. The chain's last (or first) letter closes a row of
 // 30 and one of 32 where it can, while the letter of an error that runs out
 // of the chain there closes only the error's row; so of such letters the one
-// closing most rows goes first (of as many, the first in A, C, G, T order,
-// as before). Letters that end only the path, whose rows on are used up,
-// keep that order.
+// closing most rows goes first. Of as many, the rows one of them closes are
+// the chain's and the other's are an error: the likelier choice leaves over
+// the rows likelier to be an error, so the letter whose rows are less
+// likely errors goes first (of as likely, the first in A, C, G, T order, as
+// before). Letters that end only the path, whose rows on are used up, keep
+// that order.
 void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::Step step[4])
 {
     bool ends = true;
+    int bits[4] = {0, 0, 0, 0};
     for (int i = 0; i < ties && ends; ++i) {
         path.put(tied[i], step[tied[i]]);
         ends = at_chain_end(path, side);
+        bits[tied[i]] = error_bits(path, side, path.steps.back());
         path.take_back();
     }
     if (ends)
-        std::stable_sort(tied, tied + ties, [step](int a, int b) { return step[a].rows > step[b].rows; });
+        std::stable_sort(tied, tied + ties, [step, &bits](int a, int b) {
+            return step[a].rows != step[b].rows ? step[a].rows > step[b].rows : bits[a] > bits[b];
+        });
 }
 
 // Whether one of the `count` letters `fits` other than `chosen` ends the

@@ -59,7 +59,9 @@
 // repeat at least as long as the stretches that cross it (often only 9 to 12
 // letters, when they are rich in C and G): a fork. The first letter in A, C,
 // G, T order is taken and the fork noted (of letters that end every chain
-// there, the one closing most rows: an error's letter closes only its own).
+// there, the one closing most rows: an error's letter closes only its own;
+// of as many, the one whose rows a positive error would less likely be, as
+// errors are drawn a letter at a time: the other's are then the error).
 // Of the two ways out of a repeat's first copy only the one into the
 // letters between the copies comes back through the second copy; the other
 // runs on from the second copy and stops short, leaving the letters between

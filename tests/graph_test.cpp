@@ -520,6 +520,11 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // there falls short of the length on the right, and was weighed as
         // far from the table as the path from no start at all.
         {"window_100_first_letters_thrice.txt", "window_100_first_letters_thrice_table.txt", 100, 113},
+        // A random chain at 20 % errors whose first row, TCGGTACCTG, and an
+        // error, CCGGTACCT, both end the path on the left with one row
+        // each: the chain's, of ten letters, is the less likely error.
+        // The error's C came first in A, C, G, T order.
+        {"random_200_error_letter_before.txt", "random_200_error_letter_before_table.txt", 200, 338},
     };
     for (const WindowTable &c : cases) {
         SCOPED_TRACE(c.chain);
