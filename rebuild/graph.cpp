@@ -1552,7 +1552,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
 {
     std::string inside;  // where the walk stopped, when that looked like no start
     std::vector<std::string> starts = first_letters(spectrum, joined, chain_length, scratch.first, inside);
-    auto from_inside = [&](size_t k) { return !inside.empty() && starts[k] == inside; };
+    auto at_walk_stop = [&](size_t k) { return !inside.empty() && starts[k] == inside; };
     Path &path = scratch.path;
     path.reset(spectrum, chain_length);
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
@@ -1570,7 +1570,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     size_t k = 0, closest = 0;
     long fewest = TableCheck::WORST + 1, distance = 0;
     bool searchable = true, more_added = false;
-    while ((distance = path_from(starts[k], path, check, searchable, from_inside(k))) >= TableCheck::ROW_LEFT_OUT &&
+    while ((distance = path_from(starts[k], path, check, searchable, at_walk_stop(k))) >= TableCheck::ROW_LEFT_OUT &&
            (searchable || starts[k].empty())) {
         if (distance < fewest) {
             fewest = distance;
@@ -1590,7 +1590,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     }
     if (k != closest && distance >= TableCheck::ROW_LEFT_OUT) {
         k = closest;
-        path_from(starts[k], path, check, searchable, from_inside(k));  // again, as it was: the rebuild draws nothing
+        path_from(starts[k], path, check, searchable, at_walk_stop(k));  // again, as it was: the rebuild draws nothing
     }
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
@@ -1603,7 +1603,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // chain's own: the walk, going left out of the chain's first letters
     // into letters it had used before, stops within a row's reach, and no
     // letter there tells. Those letters go into no contig.
-    if (from_inside(k) && cuts[0].grown_left > 0) {
+    if (at_walk_stop(k) && cuts[0].grown_left > 0) {
         cuts[0].unsure_from = cuts[0].grown_left;
         cuts[0].unsure_to = cuts[0].grown_left + LOOK_AHEAD;
     }

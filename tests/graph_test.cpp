@@ -466,27 +466,12 @@ TEST(GraphContigs, DeterminedChainWithForksTakenWrongTogetherIsRebuiltExactly)
     }
 }
 
-// A window of real DNA and its table in a sweep's order, from tests/data,
-// with the letters and rows each file must hold.
-struct WindowTable {
-    const char *chain, *table;
-    size_t letters, rows;
-};
-
-void read_window(const WindowTable &w, std::string &chain, std::vector<std::string> &rows)
-{
-    chain = test_chain(w.chain);
-    ASSERT_EQ(chain.size(), w.letters);
-    rows = test_rows(w.table);
-    ASSERT_EQ(rows.size(), w.rows);
-}
-
 // Windows of real DNA (a bacterial assembly), and a random chain, that their
 // rows determine, in the order of the tables a sweep drew for them, each
 // rebuilt exactly.
 TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
 {
-    const WindowTable cases[] = {
+    const StoredTable cases[] = {
         // The path took wrong ways out of repeats that the search of every
         // way out of every fork undoes only for paths of more than 12 forks
         // and with more than 128 letters put per chain letter.
@@ -526,11 +511,11 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // The error's C came first in A, C, G, T order.
         {"random_200_error_letter_before.txt", "random_200_error_letter_before_table.txt", 200, 338},
     };
-    for (const WindowTable &c : cases) {
+    for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
         std::string chain;
         std::vector<std::string> rows;
-        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
+        ASSERT_NO_FATAL_FAILURE(read_stored_table(c, chain, rows));
         GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
         EXPECT_EQ(g.chain, chain);
         expect_contigs_of(g, chain);
@@ -551,13 +536,13 @@ TEST(GraphContigs, ContigsOfAChainEndingInsideARepeatOccurInIt)
     }
 }
 
-// Windows of real DNA whose first or last letters lie again elsewhere, in
-// the order of the tables a sweep drew for them, where the path ran on past
-// the chain's first or last letter into letters of the other copy: a
-// contig must end there.
+// Windows of real DNA, and random chains, whose first or last letters lie
+// again elsewhere, in the order of the tables a sweep drew for them, where
+// the path ran on past the chain's first or last letter into letters of the
+// other copy: a contig must end there.
 TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
 {
-    const WindowTable cases[] = {
+    const StoredTable cases[] = {
         // Letters 2 to 10 (AAGCGAAGA) lie again 600 letters on. The path
         // began at the chain's first row and left it for that copy's
         // letters; a piece, growing left, came back to the chain's second
@@ -592,24 +577,10 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // letters as well as the chain's, but a path that went wrong
         // elsewhere had used their rows.
         {"window_1000_last_letter_elsewhere.txt", "window_1000_last_letter_elsewhere_table.txt", 1000, 1205},
-    };
-    for (const WindowTable &c : cases) {
-        SCOPED_TRACE(c.chain);
-        std::string chain;
-        std::vector<std::string> rows;
-        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
-        expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
-    }
-}
-
-// Random chains whose letters after the first lie again elsewhere
-// (CCCGTCTG 766 letters on, ACCCCCG 1556 on), with 20 and 50 % errors: the
-// path from where the walk stopped, grown left, went on past the chain's
-// second letter into the letters before the other copy. Its contigs must
-// still occur in the chain.
-TEST(GraphContigs, PathGrownLeftFromWhereTheWalkStoppedEndsAContigAtTheChainsFirstLetters)
-{
-    const WindowTable cases[] = {
+        // Random chains at 20 and 50 % errors whose letters after the first
+        // lie again elsewhere (CCCGTCTG 766 letters on, ACCCCCG 1556 on):
+        // the path from where the walk stopped, grown left, went on past
+        // the chain's second letter into the letters before the other copy.
         // Beside the chain's own first letter, T, which begins the chain at
         // once, the path put the C before the other copy.
         {"random_2000_left_past_first_letters.txt", "random_2000_left_past_first_letters_table.txt", 2000, 3471},
@@ -618,11 +589,11 @@ TEST(GraphContigs, PathGrownLeftFromWhereTheWalkStoppedEndsAContigAtTheChainsFir
         // error's first A as if it were the other copy's.
         {"random_2000_walk_stopped_at_error.txt", "random_2000_walk_stopped_at_error_table.txt", 2000, 4657},
     };
-    for (const WindowTable &c : cases) {
+    for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
         std::string chain;
         std::vector<std::string> rows;
-        ASSERT_NO_FATAL_FAILURE(read_window(c, chain, rows));
+        ASSERT_NO_FATAL_FAILURE(read_stored_table(c, chain, rows));
         expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
     }
 }

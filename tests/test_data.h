@@ -2,6 +2,8 @@
 // and a table's rows one a line in the order a sweep drew them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,4 +29,21 @@ inline std::vector<std::string> test_rows(const char *name)
     for (std::string row; std::getline(in, row) && rows.size() < static_cast<size_t>(JOINED_ROWS);)
         rows.push_back(row);
     return rows;
+}
+
+// A chain and its table in the test data, with the letters and rows each
+// file must hold.
+struct StoredTable {
+    const char *chain, *table;
+    size_t letters, rows;
+};
+
+// Reads both files of `t`, failing the test when either holds other than
+// it says.
+inline void read_stored_table(const StoredTable &t, std::string &chain, std::vector<std::string> &rows)
+{
+    chain = test_chain(t.chain);
+    ASSERT_EQ(chain.size(), t.letters);
+    rows = test_rows(t.table);
+    ASSERT_EQ(rows.size(), t.rows);
 }

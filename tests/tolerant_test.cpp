@@ -175,8 +175,7 @@ TEST(TolerantRebuild, LosesNoMoreThanTheLettersOnlyMissingRowsHold)
 TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
 {
     const struct {
-        const char *chain, *table;
-        size_t letters, rows;
+        StoredTable stored;
         std::time_t time;
     } cases[] = {
         // Letters 257 to 265, GATCGGCGA, lie again at 377. Every candidate
@@ -184,21 +183,21 @@ TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
         // leaving out the 111 between, and was filled with random letters;
         // the growths from the rows the best one leaves over hold them, and
         // the layout goes through them.
-        {"random_500_stretch_skipped.txt", "random_500_stretch_skipped_table.txt", 500, 511, 642016},
+        {{"random_500_stretch_skipped.txt", "random_500_stretch_skipped_table.txt", 500, 511}, 642016},
         // The best candidate read letters 173 to 179 twice. Cut where the
         // growths from its rows left over leave it, it came to more than 32
         // pieces, whose moves were not tried; ranked by their joins alone,
         // one of them mends it.
-        {"random_1000_letters_read_twice.txt", "random_1000_letters_read_twice_table.txt", 1000, 1040, 46016},
+        {{"random_1000_letters_read_twice.txt", "random_1000_letters_read_twice_table.txt", 1000, 1040}, 46016},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.chain);
-        std::string chain = test_chain(c.chain);
-        ASSERT_EQ(chain.size(), c.letters);
-        std::vector<std::string> rows = test_rows(c.table);
-        ASSERT_EQ(rows.size(), c.rows);
+        SCOPED_TRACE(c.stored.chain);
+        std::string chain;
+        std::vector<std::string> rows;
+        ASSERT_NO_FATAL_FAILURE(read_stored_table(c.stored, chain, rows));
         std::unique_ptr<OligoRow[]> table = make_table(rows);
-        EXPECT_EQ(rebuild_tolerant(table.get(), static_cast<int>(rows.size()), static_cast<int>(c.letters), c.time), chain);
+        int letters = static_cast<int>(chain.size());
+        EXPECT_EQ(rebuild_tolerant(table.get(), static_cast<int>(rows.size()), letters, c.time), chain);
     }
 }
 
