@@ -83,6 +83,11 @@ struct Spectrum {
     std::vector<int> copies;
     std::vector<int> row;
     std::vector<unsigned char> length;  // of each vertex's row, close at hand for the contigs
+    // How unlikely each vertex's row is as a positive error, in bits. An
+    // error is drawn a letter at a time until it has the temperature, an A
+    // or T forced last where a C or G would overshoot: a row of n letters is
+    // drawn with probability 4^-n, twice that when it ends in an A or T.
+    std::vector<unsigned char> draw_bits;
 
     // A sieve of one bit per hash of every row's key. Most stretches the
     // search asks for are no row, and the sieve, a sixteenth of the slots'
@@ -228,6 +233,7 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
     s.copies.clear();
     s.row.clear();
     s.length.clear();
+    s.draw_bits.clear();
     int n = 0;
     while (n < std::min(rows, JOINED_ROWS) && joined[n][0] != EMPTY_MARK)
         ++n;
@@ -263,7 +269,10 @@ void read_spectrum(Spectrum &s, const OligoRow *joined, int rows)
             s.slots[at] = (key << VERTEX_BITS) | s.copies.size();
             s.copies.push_back(0);
             s.row.push_back(r);
-            s.length.push_back(static_cast<unsigned char>(key & 31));
+            int letters = static_cast<int>(key & 31);
+            s.length.push_back(static_cast<unsigned char>(letters));
+            bool forced = code_temp(letter_code(joined[r][letters - 1])) == 2;  // an A or T
+            s.draw_bits.push_back(static_cast<unsigned char>(2 * letters - (forced ? 1 : 0)));
             Spectrum::sift_in(s.rows, s.sieve_bit(key));
         }
         ++s.copies[static_cast<size_t>(s.slots[at] & ((1u << VERTEX_BITS) - 1))];
@@ -318,6 +327,9 @@ struct Path {
     // Grown from where the walk stopped, inside the chain: growing left it
     // may pass the chain's first letter (see choose_letter).
     bool from_inside = false;
+    // The ways out of a fork go likeliest first, by the error model (see
+    // likelier_first), rather than in A, C, G, T order (see Pass).
+    bool forks_by_errors = false;
 
     // Empties the path for up to `letters` letters over the rows of `s`,
     // keeping its buffers.
@@ -671,45 +683,46 @@ bool another_way_lives(Path &path, Side side, const Path::Beside &beside, int ch
     return lives;
 }
 
-// How unlikely the rows a letter just put closes are as positive errors, in
-// bits. An error is drawn a letter at a time until it has the temperature,
-// an A or T forced last where a C or G would overshoot: a row of n letters
-// is drawn with probability 4^-n, twice that when it ends in an A or T.
-int error_bits(const Path &path, Side side, const Path::Step &step)
+// How unlikely the rows a letter's step closes are as positive errors, in
+// bits (see Spectrum::draw_bits).
+int error_bits(const Path &path, const Path::Step &step)
 {
     int bits = 0;
-    for (int r = 0; r < step.rows; ++r) {
-        int n = path.spectrum->length[static_cast<size_t>(step.row[r])];
-        int last = side == RIGHT ? path.letter(path.length() - 1) : path.letter(n - 1);
-        bits += 2 * n - (code_temp(last) == 2 ? 1 : 0);
-    }
+    for (int r = 0; r < step.rows; ++r)
+        bits += path.spectrum->draw_bits[static_cast<size_t>(step.row[r])];
     return bits;
 }
 
-// Letters after each of which no row of the table would let another fit
-// end every chain there. The chain's last (or first) letter closes a row of
-// 30 and one of 32 where it can, while the letter of an error that runs out
-// of the chain there closes only the error's row; so of such letters the one
-// closing most rows goes first. Of as many, the rows one of them closes are
-// the chain's and the other's are an error: the likelier choice leaves over
-// the rows likelier to be an error, so the letter whose rows are less
-// likely errors goes first (of as likely, the first in A, C, G, T order, as
-// before). Letters that end only the path, whose rows on are used up, keep
-// that order.
-void most_rows_first(Path &path, Side side, int tied[4], int ties, const Path::Step step[4])
+// Orders tied letters by the rows each closes, most first, and of as many
+// by how unlikely those rows are as errors, the least likely first; of as
+// likely, the first in A, C, G, T order, as they came. The chain's letter
+// closes a row of 30 and one of 32 where it can, an error's letter often
+// only the error's row; and where one letter's rows are the chain's and the
+// other's an error, the likelier choice leaves over the rows likelier to be
+// an error.
+void likelier_first(const Path &path, int tied[4], int ties, const Path::Step step[4])
+{
+    int bits[4] = {0, 0, 0, 0};
+    for (int i = 0; i < ties; ++i)
+        bits[tied[i]] = error_bits(path, step[tied[i]]);
+    std::stable_sort(tied, tied + ties, [step, &bits](int a, int b) {
+        return step[a].rows != step[b].rows ? step[a].rows > step[b].rows : bits[a] > bits[b];
+    });
+}
+
+// Whether each of the tied letters ends every chain there: no row of the
+// table would let another fit after it. Of such letters the likelier goes
+// first (see likelier_first). Letters that end only the path, whose rows
+// on are used up, keep A, C, G, T order.
+bool all_end_the_chain(Path &path, Side side, const int tied[4], int ties, const Path::Step step[4])
 {
     bool ends = true;
-    int bits[4] = {0, 0, 0, 0};
     for (int i = 0; i < ties && ends; ++i) {
         path.put(tied[i], step[tied[i]]);
         ends = at_chain_end(path, side);
-        bits[tied[i]] = error_bits(path, side, path.steps.back());
         path.take_back();
     }
-    if (ends)
-        std::stable_sort(tied, tied + ties, [step, &bits](int a, int b) {
-            return step[a].rows != step[b].rows ? step[a].rows > step[b].rows : bits[a] > bits[b];
-        });
+    return ends;
 }
 
 // Whether one of the `count` letters `fits` other than `chosen` ends the
@@ -764,8 +777,8 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
         if (depth == deepest)
             tied[ties++] = fits[i];
     }
-    if (deepest == 0 && ties > 1)
-        most_rows_first(path, side, tied, ties, step);
+    if (ties > 1 && (deepest == 0 ? all_end_the_chain(path, side, tied, ties, step) : path.forks_by_errors))
+        likelier_first(path, tied, ties, step);
     if (ties > 1 && forks != nullptr) {
         Fork fork{path.length(), ties - 1, {-1, -1, -1}};
         std::copy(tied + 1, tied + ties, fork.other);
@@ -1480,7 +1493,7 @@ void probe_left_over(Path &piece, const OligoRow *joined, int chain_length, std:
 // spectrum they use.
 struct Scratch {
     Spectrum spectrum;
-    Path first, path, piece, probe;
+    Path first, path, other, piece, probe;
     std::vector<signed char> inner_rows;
 };
 
@@ -1500,17 +1513,25 @@ size_t first_row_letters(const std::string &start)
     return start.size();
 }
 
+// How a pass over the starts grows each path (see longest_path).
+struct Pass {
+    bool forks_by_errors;  // see Path
+    bool search;           // every way out of every fork, when the forks one at a time fail
+};
+
 // The path from one start: to the right, its forks taken the other way one
-// at a time and then, if it still does not spell the table, all together;
-// then to the left in case the start was not the first. Returns how far it
-// is from spelling the table (see TableCheck); `searchable` tells whether
-// its forks were few enough to search (more mark a chain no table fixes).
-// `inside`: the start is where the walk stopped, inside the chain, and each
-// path is weighed grown left too (see distance_seen).
-long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable, bool inside)
+// at a time and then, if it still does not spell the table and the pass
+// searches, all together; then to the left in case the start was not the
+// first. Returns how far it is from spelling the table (see TableCheck);
+// `searchable` tells whether its forks were few enough to search (more mark
+// a chain no table fixes). `inside`: the start is where the walk stopped,
+// inside the chain, and each path is weighed grown left too (see
+// distance_seen).
+long path_from(const std::string &start, Path &path, TableCheck &check, bool &searchable, bool inside, Pass pass)
 {
     path.reset(*path.spectrum, path.capacity);
     path.from_inside = inside;
+    path.forks_by_errors = pass.forks_by_errors;
     for (size_t i = 0; i < first_row_letters(start); ++i)
         if (!path.put(RIGHT, letter_code(start[i])))
             break;
@@ -1528,7 +1549,7 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     bool wide = path.capacity <= LONGEST_WIDELY_SEARCHED &&
                 path.spectrum->copies.size() >= static_cast<size_t>(path.capacity);
     searchable = forks.size() <= (wide ? MOST_FORKS_WIDELY_SEARCHED : MOST_FORKS_SEARCHED);
-    if (searchable && !spells) {
+    if (pass.search && searchable && !spells) {
         Path::Letters kept = path.letters_from(from);
         // Letters put, per letter of the chain; or per two distinct rows of
         // the table where it has fewer (a chain's own are about 1.3 a
@@ -1543,6 +1564,74 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     return check.distance(path, TableCheck::WORST);
 }
 
+// The rows to start the path from, likeliest first (see first_letters),
+// and the rarer ones added once those fail.
+struct Starts {
+    std::vector<std::string> rows;
+    std::string inside;  // where the walk stopped, when that looked like no start
+    bool more_added = false;
+
+    bool at_walk_stop(size_t k) const { return !inside.empty() && rows[k] == inside; }
+
+    // The other rows that score as the chain's first (see first_rows), and
+    // those that may start it inside a repeat (see repeat_starts).
+    void add_more(const Spectrum &spectrum, const OligoRow *joined, Path &scratch)
+    {
+        for (std::string &row : first_rows(spectrum, joined, scratch, MOST_FIRST_ROWS))
+            if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(row);
+        std::vector<std::string> more = repeat_starts(spectrum, joined, scratch);
+        rows.insert(rows.end(), more.begin(), more.end());
+        more_added = true;
+    }
+};
+
+// The start a pass over them took, and how far its path is from spelling
+// the table (see TableCheck).
+struct Nearest {
+    size_t start = 0;
+    long distance = TableCheck::WORST + 1;
+    bool searched = true;  // false: it stopped at a path with too many forks to search
+};
+
+// The starts in turn, each path grown as `pass` asks, until a path spells
+// the table; `path` then holds that path. A path that uses every row inside
+// the chain at least once spells the table; spare copies may be errors
+// drawn twice. A path with too many forks to search is of a chain no table
+// fixes, and no start would do; but a path from no start at all is no
+// judge of that. When none spells it, `path` holds that of the start whose
+// path leaves out fewest rows, of as few the likeliest: with many errors
+// the chain's own path may leave out an error row that grows 16 letters
+// both ways, as if it lay inside the chain (a determined 2000-letter chain
+// at 50 % errors, whose path from the likeliest start, an error, left out
+// more).
+Nearest nearest_start(Starts &starts, const Spectrum &spectrum, const OligoRow *joined, Path &path, Path &scratch,
+                      TableCheck &check, Pass pass)
+{
+    Nearest nearest;
+    size_t k = 0;
+    long distance = 0;
+    bool searchable = true;
+    while ((distance = path_from(starts.rows[k], path, check, searchable, starts.at_walk_stop(k), pass)) >=
+               TableCheck::ROW_LEFT_OUT &&
+           (searchable || starts.rows[k].empty())) {
+        if (distance < nearest.distance) {
+            nearest.distance = distance;
+            nearest.start = k;
+        }
+        if (k + 1 == starts.rows.size() && !starts.more_added)
+            starts.add_more(spectrum, joined, scratch);
+        if (++k == starts.rows.size())
+            break;
+    }
+    if (distance < TableCheck::ROW_LEFT_OUT || k == nearest.start)
+        return Nearest{k, distance, searchable || starts.rows[k].empty()};
+    nearest.searched = searchable || k == starts.rows.size();
+    // Again, as it was: the rebuild draws nothing.
+    path_from(starts.rows[nearest.start], path, check, searchable, starts.at_walk_stop(nearest.start), pass);
+    return nearest;
+}
+
 // The path from the likeliest start, or from a later one when only that one
 // spells the table; then whatever rows it left over, in pieces grown from
 // the next seeds in table order. Each path and piece is cut into `contigs`
@@ -1550,48 +1639,43 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
 std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int chain_length, Scratch &scratch,
                          std::vector<std::string> &contigs)
 {
-    std::string inside;  // where the walk stopped, when that looked like no start
-    std::vector<std::string> starts = first_letters(spectrum, joined, chain_length, scratch.first, inside);
-    auto at_walk_stop = [&](size_t k) { return !inside.empty() && starts[k] == inside; };
+    Starts starts;
+    starts.rows = first_letters(spectrum, joined, chain_length, scratch.first, starts.inside);
     Path &path = scratch.path;
     path.reset(spectrum, chain_length);
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
     TableCheck check{scratch.first, joined, scratch.inner_rows};
-    // A path that uses every row inside the chain at least once spells the
-    // table; spare copies may be errors drawn twice. A path with too many
-    // forks to search is of a chain no table fixes, and no start would do;
-    // but a path from no start at all is no judge of that.
-    // When none spells it, the path from the start whose path leaves out
-    // fewest rows is taken, of as few the likeliest: with many errors the
-    // chain's own path may leave out an error row that grows 16 letters both
-    // ways, as if it lay inside the chain (a determined 2000-letter chain at
-    // 50 % errors, whose path from the likeliest start, an error, left out
-    // more).
-    size_t k = 0, closest = 0;
-    long fewest = TableCheck::WORST + 1, distance = 0;
-    bool searchable = true, more_added = false;
-    while ((distance = path_from(starts[k], path, check, searchable, at_walk_stop(k))) >= TableCheck::ROW_LEFT_OUT &&
-           (searchable || starts[k].empty())) {
-        if (distance < fewest) {
-            fewest = distance;
-            closest = k;
+    Nearest nearest = nearest_start(starts, spectrum, joined, path, scratch.first, check, Pass{false, true});
+    // A wrong way taken at an early fork can leave the search, which takes
+    // the latest forks the other way first, to spend its budget on the
+    // forks after it: the path of a chain its rows determine then falls
+    // short of the length, or leaves out a copy of a row. A, C, G, T order
+    // puts the way of an error, or of a repeat's other copy, first as often
+    // as the chain's. So the path is grown once more with the ways out of
+    // each fork in the error model's order (see likelier_first), and the
+    // nearer of the two is kept: from every start and searched, where it
+    // left out a row; from its own start and unsearched, where it left out
+    // only copies, as the chain's own path does wherever an error is drawn
+    // twice, and searching there nearly doubled the rebuild's time. Chains
+    // of up to 2000 letters, as for the wider search: longer ones are not
+    // determined.
+    if (nearest.distance > 0 && nearest.searched && chain_length <= LONGEST_WIDELY_SEARCHED) {
+        Path &other = scratch.other;
+        other.reset(spectrum, chain_length);
+        Nearest again = nearest;
+        if (nearest.distance >= TableCheck::ROW_LEFT_OUT) {
+            again = nearest_start(starts, spectrum, joined, other, scratch.first, check, Pass{true, true});
+        } else {
+            bool searchable = true;
+            again.distance = path_from(starts.rows[nearest.start], other, check, searchable,
+                                       starts.at_walk_stop(nearest.start), Pass{true, false});
         }
-        if (k + 1 == starts.size() && !more_added) {
-            std::vector<std::string> more = first_rows(spectrum, joined, scratch.first, MOST_FIRST_ROWS);
-            for (std::string &row : more)
-                if (std::find(starts.begin(), starts.end(), row) == starts.end())
-                    starts.push_back(row);
-            more = repeat_starts(spectrum, joined, scratch.first);
-            starts.insert(starts.end(), more.begin(), more.end());
-            more_added = true;
+        if (again.distance < nearest.distance) {
+            nearest = again;
+            std::swap(path, other);
         }
-        if (++k == starts.size())
-            break;
     }
-    if (k != closest && distance >= TableCheck::ROW_LEFT_OUT) {
-        k = closest;
-        path_from(starts[k], path, check, searchable, at_walk_stop(k));  // again, as it was: the rebuild draws nothing
-    }
+    size_t k = nearest.start;
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length.
@@ -1603,7 +1687,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // chain's own: the walk, going left out of the chain's first letters
     // into letters it had used before, stops within a row's reach, and no
     // letter there tells. Those letters go into no contig.
-    if (at_walk_stop(k) && cuts[0].grown_left > 0) {
+    if (starts.at_walk_stop(k) && cuts[0].grown_left > 0) {
         cuts[0].unsure_from = cuts[0].grown_left;
         cuts[0].unsure_to = cuts[0].grown_left + LOOK_AHEAD;
     }

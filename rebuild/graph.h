@@ -76,7 +76,15 @@
 // every fork is searched, latest fork first, for the path that leaves out
 // fewest such rows (then fewest spare copies of any row), under a bound of
 // 64 letters put per chain letter and only for paths of at most 12 forks.
-// A chain its rows determine is the one path that leaves out none. Where repeats interleave (A R1 B R2
+// A chain its rows determine is the one path that leaves out none. But a
+// wrong way taken at an early fork (an error's or another copy's, first in
+// A, C, G, T order as often as the chain's) leaves the search, latest fork
+// first, to spend its budget on the forks after it. So up to 2000 letters a
+// path that leaves out a row, or a copy of one, is grown once more with the
+// ways out of each fork in the order used at the ends (most rows, then the
+// less likely error, first), from every start and searched where it left
+// out a row, from its own start alone where only copies, and the nearer
+// path kept. Where repeats interleave (A R1 B R2
 // C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
 // rows, no table can tell them apart, and either may come out. A random
 // chain of 5000 letters has some 40 to 70 repeats that the stretches cannot

@@ -510,6 +510,13 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // each: the chain's, of ten letters, is the less likely error.
         // The error's C came first in A, C, G, T order.
         {"random_200_error_letter_before.txt", "random_200_error_letter_before_table.txt", 200, 338},
+        // A random chain without errors and a window of real DNA at 50 %
+        // errors whose paths took a wrong way at an early fork, in A, C, G, T
+        // order, and whose search spent its budget on the forks after it: a
+        // path one copy of a row short of the table, and one that stopped
+        // 700 letters short of the length.
+        {"random_500_wrong_way_early.txt", "random_500_wrong_way_early_table.txt", 500, 647},
+        {"window_2000_wrong_way_early.txt", "window_2000_wrong_way_early_table.txt", 2000, 4624},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
