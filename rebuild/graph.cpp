@@ -1594,8 +1594,8 @@ struct Nearest {
     bool searched = true;  // false: it stopped at a path with too many forks to search
 };
 
-// The starts in turn, each path grown as `pass` asks, until a path spells
-// the table; `path` then holds that path. A path that uses every row inside
+// The starts in turn, until a path spells the table; `path` then holds
+// that path. A path that uses every row inside
 // the chain at least once spells the table; spare copies may be errors
 // drawn twice. A path with too many forks to search is of a chain no table
 // fixes, and no start would do; but a path from no start at all is no
@@ -1606,8 +1606,9 @@ struct Nearest {
 // at 50 % errors, whose path from the likeliest start, an error, left out
 // more).
 Nearest nearest_start(Starts &starts, const Spectrum &spectrum, const OligoRow *joined, Path &path, Path &scratch,
-                      TableCheck &check, Pass pass)
+                      TableCheck &check)
 {
+    const Pass pass{false, true};
     Nearest nearest;
     size_t k = 0;
     long distance = 0;
@@ -1645,7 +1646,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     path.reset(spectrum, chain_length);
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
     TableCheck check{scratch.first, joined, scratch.inner_rows};
-    Nearest nearest = nearest_start(starts, spectrum, joined, path, scratch.first, check, Pass{false, true});
+    Nearest nearest = nearest_start(starts, spectrum, joined, path, scratch.first, check);
     // A wrong way taken at an early fork can leave the search, which takes
     // the latest forks the other way first, to spend its budget on the
     // forks after it: the path of a chain its rows determine then falls
@@ -1653,25 +1654,22 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // puts the way of an error, or of a repeat's other copy, first as often
     // as the chain's. So the path is grown once more with the ways out of
     // each fork in the error model's order (see likelier_first), and the
-    // nearer of the two is kept: from every start and searched, where it
-    // left out a row; from its own start and unsearched, where it left out
-    // only copies, as the chain's own path does wherever an error is drawn
-    // twice, and searching there nearly doubled the rebuild's time. Chains
-    // of up to 2000 letters, as for the wider search: longer ones are not
-    // determined.
+    // nearer of the two is kept. Where it left out a row, from the
+    // likeliest start, searched; where it left out only copies, as the
+    // chain's own path does wherever an error is drawn twice, from its own
+    // start, unsearched. (From every start, searched, the rebuild took half
+    // as long again, and mended one row more in 55 000.) Chains of up to
+    // 2000 letters, as for the wider search: longer ones are not determined.
     if (nearest.distance > 0 && nearest.searched && chain_length <= LONGEST_WIDELY_SEARCHED) {
         Path &other = scratch.other;
         other.reset(spectrum, chain_length);
-        Nearest again = nearest;
-        if (nearest.distance >= TableCheck::ROW_LEFT_OUT) {
-            again = nearest_start(starts, spectrum, joined, other, scratch.first, check, Pass{true, true});
-        } else {
-            bool searchable = true;
-            again.distance = path_from(starts.rows[nearest.start], other, check, searchable,
-                                       starts.at_walk_stop(nearest.start), Pass{true, false});
-        }
-        if (again.distance < nearest.distance) {
-            nearest = again;
+        bool left_out = nearest.distance >= TableCheck::ROW_LEFT_OUT;
+        size_t k = left_out ? 0 : nearest.start;
+        bool searchable = true;
+        long again = path_from(starts.rows[k], other, check, searchable, starts.at_walk_stop(k), Pass{true, left_out});
+        if (again < nearest.distance) {
+            nearest.start = k;
+            nearest.distance = again;
             std::swap(path, other);
         }
     }

@@ -82,9 +82,9 @@
 // first, to spend its budget on the forks after it. So up to 2000 letters a
 // path that leaves out a row, or a copy of one, is grown once more with the
 // ways out of each fork in the order used at the ends (most rows, then the
-// less likely error, first), from every start and searched where it left
-// out a row, from its own start alone where only copies, and the nearer
-// path kept. Where repeats interleave (A R1 B R2
+// less likely error, first), from the likeliest start and searched where
+// it left out a row, from its own start alone where only copies, and the
+// nearer path kept. Where repeats interleave (A R1 B R2
 // C R1 D R2 E and A R1 D R2 C R1 B R2 E), both chains have exactly the same
 // rows, no table can tell them apart, and either may come out. A random
 // chain of 5000 letters has some 40 to 70 repeats that the stretches cannot
