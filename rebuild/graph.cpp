@@ -1177,6 +1177,17 @@ struct TableCheck {
             *spells = whole && !on;
         return out + (on ? 1 : 0);
     }
+
+    // How unlikely the spare copies are as positive errors together, in
+    // bits: of two paths as far from the table, the one leaving over the
+    // likelier errors is the likelier chain.
+    static long spare_bits(const Path &path)
+    {
+        long bits = 0;
+        for (size_t v = 0; v < path.spare.size(); ++v)
+            bits += static_cast<long>(path.spare[v]) * path.spectrum->draw_bits[v];
+        return bits;
+    }
 };
 static_assert(TableCheck::WORST < 2147483647L, "a distance fits a long of 32 bits");
 
@@ -1633,6 +1644,32 @@ Nearest nearest_start(Starts &starts, const Spectrum &spectrum, const OligoRow *
     return nearest;
 }
 
+// An error that runs into the chain at its first letter has nothing before
+// it, as the chain's first row has not, and may be taken for the start:
+// the path then begins with the error's letter and, at the known length,
+// ends a letter short of the chain, where the chain's last letter still
+// fits after it. So a path of the known length, `distance` from the table,
+// whose first letter only one row covers and after which a letter fits is
+// grown again, searched, from its second letter; where the two leave as
+// many copies spare (a letter fitting after either aside), the one whose
+// spare copies are the likelier errors is kept. True when that is the new
+// one, now in `path` (and the old in `other`): its right end may then be an
+// error's letter that runs out of the chain.
+bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distance)
+{
+    if (path.length() < path.capacity || row_cover(path)[0] != 1 || !runs_on(path))
+        return false;
+    other.reset(*path.spectrum, path.capacity);
+    bool searchable = true;
+    long again = path_from(path.text().substr(1, ROW_WIDTH), other, check, searchable, false, Pass{false, true});
+    again -= runs_on(other) ? 1 : 0;
+    --distance;  // the letter that fits after it
+    if (again > distance || (again == distance && TableCheck::spare_bits(other) >= TableCheck::spare_bits(path)))
+        return false;
+    std::swap(path, other);
+    return true;
+}
+
 // The path from the likeliest start, or from a later one when only that one
 // spells the table; then whatever rows it left over, in pieces grown from
 // the next seeds in table order. Each path and piece is cut into `contigs`
@@ -1673,19 +1710,22 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
             std::swap(path, other);
         }
     }
-    size_t k = nearest.start;
+    bool traded = chain_length <= LONGEST_WIDELY_SEARCHED && nearest.distance < TableCheck::ROW_LEFT_OUT &&
+                  trade_first_letter(path, scratch.other, check, nearest.distance);
+    bool walk_stop = !traded && starts.at_walk_stop(nearest.start);
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
-    // end is once it has the known length.
+    // end is once it has the known length, unless its first letter was
+    // traded for a letter there.
     std::string chain = path.text();
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
-    std::vector<Cut> cuts{cut_path(path, true, path.length() < path.capacity, scratch.probe)};
+    std::vector<Cut> cuts{cut_path(path, true, traded || path.length() < path.capacity, scratch.probe)};
     // A path from where the walk stopped, grown left past it, may hold
     // there the letters of another copy of the chain's first few before the
     // chain's own: the walk, going left out of the chain's first letters
     // into letters it had used before, stops within a row's reach, and no
     // letter there tells. Those letters go into no contig.
-    if (starts.at_walk_stop(k) && cuts[0].grown_left > 0) {
+    if (walk_stop && cuts[0].grown_left > 0) {
         cuts[0].unsure_from = cuts[0].grown_left;
         cuts[0].unsure_to = cuts[0].grown_left + LOOK_AHEAD;
     }

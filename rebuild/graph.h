@@ -46,7 +46,14 @@
 // inside a repeat longer than a row, its first row is such a row. When no
 // start gives a path that spells the table (an error that grows 16 letters
 // both ways looks like a row inside the chain, and every path leaves it
-// out), the path that leaves out fewest rows is taken.
+// out), the path that leaves out fewest rows is taken. An error that runs
+// into the chain at its first letter may be taken for the start as well:
+// the path of the known length then ends a letter short of the chain's
+// end, whose last letter still fits after it. Up to 2000 letters such a
+// path, whose first letter only one row covers, is grown again from its
+// second letter, and of the two the one whose spare rows are the likelier
+// errors is kept (its right end, then perhaps an error's letter, is cut as
+// the left end is).
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the

@@ -517,6 +517,12 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // 700 letters short of the length.
         {"random_500_wrong_way_early.txt", "random_500_wrong_way_early_table.txt", 500, 647},
         {"window_2000_wrong_way_early.txt", "window_2000_wrong_way_early_table.txt", 2000, 4624},
+        // A random chain at 50 % errors where an error, TCCTGGCCG, runs into
+        // the chain at its first letter and was taken for the start: the path
+        // began with its T and ended before the chain's last letter, A, which
+        // still fitted after it. The chain's last row, GTAATGGAGCA, is the
+        // less likely error.
+        {"random_200_error_letter_first.txt", "random_200_error_letter_first_table.txt", 200, 443},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
