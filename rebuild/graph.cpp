@@ -52,6 +52,11 @@ constexpr size_t MOST_FORKS_SEARCHED = 12;
 constexpr int LONGEST_WIDELY_SEARCHED = 2000;
 constexpr long WIDE_SEARCH_PER_LETTER = 256;
 constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
+// Chains of up to this many letters whose path falls short of the length
+// are grown again from each letter of it (see start_within). At 1000 and
+// 2000 letters, where chains no table fixes often fall short, that tripled
+// the rebuild's time for one determined row mended in 55 443.
+constexpr int LONGEST_STARTED_WITHIN = 500;
 // Rows that may start the chain inside a repeat, tried when no other start
 // spells the table (a determined window of real DNA began in an 80-letter
 // repeat, and had one such row).
@@ -1670,6 +1675,40 @@ bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distanc
     return true;
 }
 
+// Where the chain's first letters lie again near its end, the walk left
+// from the seed comes to them out of that later copy, so the chain's own
+// first row has a letter before it and looks like no start; the path from
+// where the walk stopped runs through the later copy into the chain's first
+// letters again and stops short, their rows used up (a 100-letter window of
+// real DNA without errors came out at identity 0.47). Its letters hold the
+// chain's first row all the same: so a path short of the known length is
+// grown again from each letter in turn of the longer of it and the path
+// from where the walk stopped, until one spells the table. True when one
+// came nearer to it, now in `path`.
+bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &check)
+{
+    bool searchable = true;
+    std::string letters = path.text();
+    if (!starts.inside.empty()) {
+        other.reset(*path.spectrum, path.capacity);
+        path_from(starts.inside, other, check, searchable, true, Pass{false, false});
+        if (other.length() > path.length())
+            letters = other.text();
+    }
+    long fewest = check.distance(path, TableCheck::WORST);
+    bool nearer = false;
+    for (size_t i = 1; i + ROW_WIDTH <= letters.size() && fewest >= TableCheck::ROW_LEFT_OUT; ++i) {
+        other.reset(*path.spectrum, path.capacity);
+        long again = path_from(letters.substr(i, ROW_WIDTH), other, check, searchable, false, Pass{false, false});
+        if (again < fewest) {
+            fewest = again;
+            nearer = true;
+            std::swap(path, other);
+        }
+    }
+    return nearer;
+}
+
 // The path from the likeliest start, or from a later one when only that one
 // spells the table; then whatever rows it left over, in pieces grown from
 // the next seeds in table order. Each path and piece is cut into `contigs`
@@ -1713,6 +1752,9 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     bool traded = chain_length <= LONGEST_WIDELY_SEARCHED && nearest.distance < TableCheck::ROW_LEFT_OUT &&
                   trade_first_letter(path, scratch.other, check, nearest.distance);
     bool walk_stop = !traded && starts.at_walk_stop(nearest.start);
+    if (chain_length <= LONGEST_STARTED_WITHIN && path.length() < path.capacity &&
+        start_within(path, scratch.other, starts, check))
+        walk_stop = false;
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length, unless its first letter was

@@ -53,7 +53,11 @@
 // path, whose first letter only one row covers, is grown again from its
 // second letter, and of the two the one whose spare rows are the likelier
 // errors is kept (its right end, then perhaps an error's letter, is cut as
-// the left end is).
+// the left end is). Where the chain's first letters lie again near its end,
+// the path from where the walk stopped runs through that copy into the
+// first letters again and falls short; up to 500 letters a path short of
+// the known length is grown again from each of its letters in turn (or of
+// that path's, when longer), as the chain's first row lies among them.
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the

@@ -523,6 +523,12 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // still fitted after it. The chain's last row, GTAATGGAGCA, is the
         // less likely error.
         {"random_200_error_letter_first.txt", "random_200_error_letter_first_table.txt", 200, 443},
+        // The first letters, CGCGCATG, come again 83 letters on, after
+        // GCTGC: the chain's first row has a letter before it, and the walk
+        // stopped inside the chain. The path from there ran through the
+        // later copy into the first letters again and stopped 92 letters
+        // long, their rows used up.
+        {"window_100_first_letters_near_end.txt", "window_100_first_letters_near_end_table.txt", 100, 115},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
