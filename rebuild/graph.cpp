@@ -1610,17 +1610,16 @@ struct Nearest {
     bool searched = true;  // false: it stopped at a path with too many forks to search
 };
 
-// The starts in turn, until a path spells the table; `path` then holds
-// that path. A path that uses every row inside
-// the chain at least once spells the table; spare copies may be errors
-// drawn twice. A path with too many forks to search is of a chain no table
-// fixes, and no start would do; but a path from no start at all is no
-// judge of that. When none spells it, `path` holds that of the start whose
-// path leaves out fewest rows, of as few the likeliest: with many errors
-// the chain's own path may leave out an error row that grows 16 letters
-// both ways, as if it lay inside the chain (a determined 2000-letter chain
-// at 50 % errors, whose path from the likeliest start, an error, left out
-// more).
+// The starts in turn, until a path spells the table; `path` then holds that
+// path. A path that uses every row inside the chain at least once spells the
+// table; spare copies may be errors drawn twice. A path with too many forks
+// to search is of a chain no table fixes, and no start would do; but a path
+// from no start at all is no judge of that. When none spells it, `path`
+// holds that of the start whose path leaves out fewest rows, of as few the
+// likeliest: with many errors the chain's own path may leave out an error
+// row that grows 16 letters both ways, as if it lay inside the chain (a
+// determined 2000-letter chain at 50 % errors, whose path from the likeliest
+// start, an error, left out more).
 Nearest nearest_start(Starts &starts, const Spectrum &spectrum, const OligoRow *joined, Path &path, Path &scratch,
                       TableCheck &check)
 {
@@ -1734,7 +1733,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // likeliest start, searched; where it left out only copies, as the
     // chain's own path does wherever an error is drawn twice, from its own
     // start, unsearched. (From every start, searched, the rebuild took half
-    // as long again, and mended one row more in 55 000.) Chains of up to
+    // as long again, and mended one row more in 55 443.) Chains of up to
     // 2000 letters, as for the wider search: longer ones are not determined.
     if (nearest.distance > 0 && nearest.searched && chain_length <= LONGEST_WIDELY_SEARCHED) {
         Path &other = scratch.other;
