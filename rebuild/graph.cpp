@@ -14,6 +14,7 @@
 #include "letter_codes.h"
 #include "methods.h"
 #include "random.h"
+#include "thread_scratch.h"
 
 namespace {
 
@@ -1808,7 +1809,7 @@ GraphRebuild rebuild_graph_with_contigs(const OligoRow *joined, int rows, int ch
         return out;
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
     random_seed(static_cast<unsigned>(seed_time + GRAPH_SEED_OFFSET));
-    thread_local Scratch scratch;
+    Scratch &scratch = thread_scratch<Scratch>();
     read_spectrum(scratch.spectrum, joined, rows);
     look_nodes_left = std::max(LOOK_FLOOR, LOOK_NODES_PER_ROW * std::max(rows, 0));
     out.chain = longest_path(scratch.spectrum, joined, chain_length, scratch, out.contigs);

@@ -12,6 +12,7 @@
 #include "methods.h"
 #include "tolerant_layout.h"
 #include "tolerant_mend.h"
+#include "thread_scratch.h"
 #include "tolerant_rows.h"
 
 namespace {
@@ -51,6 +52,12 @@ struct Node {
     std::uint8_t letter;
     std::int8_t used_count;
     int used[2];
+};
+
+// The beam's buffers, kept per thread from table to table.
+struct TolerantScratch {
+    Spectrum spectrum, back;
+    std::vector<Node> pool;
 };
 
 // A way being grown: its last node, its last 16 letters (two bits each, the
@@ -377,8 +384,9 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     if (chain_length <= 0)
         return std::string();
     chain_length = std::min(chain_length, CHAIN_CAPACITY);
-    thread_local Spectrum spectrum, back;
-    thread_local std::vector<Node> pool;
+    TolerantScratch &scratch = thread_scratch<TolerantScratch>();
+    Spectrum &spectrum = scratch.spectrum, &back = scratch.back;
+    std::vector<Node> &pool = scratch.pool;
     read_spectrum(spectrum, back, joined, rows);
 
     // A table whose rows run on without a miss: the graph's path, unless
