@@ -54,10 +54,13 @@ constexpr int LONGEST_WIDELY_SEARCHED = 2000;
 constexpr long WIDE_SEARCH_PER_LETTER = 256;
 constexpr size_t MOST_FORKS_WIDELY_SEARCHED = 16;
 // Chains of up to this many letters whose path falls short of the length
-// are grown again from each letter of it (see start_within). At 1000 and
-// 2000 letters, where chains no table fixes often fall short, that tripled
-// the rebuild's time for one determined row mended in 55 443.
-constexpr int LONGEST_STARTED_WITHIN = 500;
+// are grown again from letters of it (see start_within). Chains no table
+// fixes often fall short, the more often the longer they are: up to 500
+// letters it cost kaptive windows of 500 letters 44 % more time (23 % with
+// at most 128 letters tried), for 2 determined rows mended in 3062; grown
+// again from every letter up to 2000 letters, it tripled the time of a
+// random sweep for one determined row more in 55 443.
+constexpr int LONGEST_STARTED_WITHIN = 200;
 // Rows that may start the chain inside a repeat, tried when no other start
 // spells the table (a determined window of real DNA began in an 80-letter
 // repeat, and had one such row).
@@ -1681,23 +1684,33 @@ bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distanc
 // where the walk stopped runs through the later copy into the chain's first
 // letters again and stops short, their rows used up (a 100-letter window of
 // real DNA without errors came out at identity 0.47). Its letters hold the
-// chain's first row all the same: so a path short of the known length is
-// grown again from each letter in turn of the longer of it and the path
+// chain's first row all the same, just before the letter where it went on
+// out of the later copy, a choice the table did not settle (a contig ends
+// there). So a path short of the known length is grown again from each of
+// the 16 letters before every such letter of the longer of it and the path
 // from where the walk stopped, until one spells the table. True when one
 // came nearer to it, now in `path`.
 bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &check)
 {
     bool searchable = true;
-    std::string letters = path.text();
+    const Path *longer = &path;
     if (!starts.inside.empty()) {
         other.reset(*path.spectrum, path.capacity);
         path_from(starts.inside, other, check, searchable, true, Pass{false, false});
         if (other.length() > path.length())
-            letters = other.text();
+            longer = &other;
     }
+    std::string letters = longer->text();
+    std::vector<char> tried(letters.size() + 1, 0);
+    for (int i = 0; i < longer->length(); ++i)
+        if (longer->mark[static_cast<size_t>(longer->begin + i)] != 0)
+            for (int k = std::max(1, i - LOOK_AHEAD); k < i; ++k)
+                tried[static_cast<size_t>(k)] = 1;
     long fewest = check.distance(path, TableCheck::WORST);
     bool nearer = false;
     for (size_t i = 1; i + ROW_WIDTH <= letters.size() && fewest >= TableCheck::ROW_LEFT_OUT; ++i) {
+        if (!tried[i])
+            continue;
         other.reset(*path.spectrum, path.capacity);
         long again = path_from(letters.substr(i, ROW_WIDTH), other, check, searchable, false, Pass{false, false});
         if (again < fewest) {

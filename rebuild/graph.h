@@ -55,9 +55,10 @@
 // errors is kept (its right end, then perhaps an error's letter, is cut as
 // the left end is). Where the chain's first letters lie again near its end,
 // the path from where the walk stopped runs through that copy into the
-// first letters again and falls short; up to 500 letters a path short of
-// the known length is grown again from each of its letters in turn (or of
-// that path's, when longer), as the chain's first row lies among them.
+// first letters again and falls short; up to 200 letters a path short of
+// the known length is grown again from each of the 16 letters before every
+// letter where it had a choice the table did not settle (or that path's,
+// when longer), as the chain's first row lies just before one of them.
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the
