@@ -1667,7 +1667,6 @@ bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distanc
 {
     if (path.length() < path.capacity || row_cover(path)[0] != 1 || !runs_on(path))
         return false;
-    other.reset(*path.spectrum, path.capacity);
     bool searchable = true;
     long again = path_from(path.text().substr(1, ROW_WIDTH), other, check, searchable, false, Pass{false, true});
     again -= runs_on(other) ? 1 : 0;
@@ -1695,7 +1694,6 @@ bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &che
     bool searchable = true;
     const Path *longer = &path;
     if (!starts.inside.empty()) {
-        other.reset(*path.spectrum, path.capacity);
         path_from(starts.inside, other, check, searchable, true, Pass{false, false});
         if (other.length() > path.length())
             longer = &other;
@@ -1711,7 +1709,6 @@ bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &che
     for (size_t i = 1; i + ROW_WIDTH <= letters.size() && fewest >= TableCheck::ROW_LEFT_OUT; ++i) {
         if (!tried[i])
             continue;
-        other.reset(*path.spectrum, path.capacity);
         long again = path_from(letters.substr(i, ROW_WIDTH), other, check, searchable, false, Pass{false, false});
         if (again < fewest) {
             fewest = again;
@@ -1733,6 +1730,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     starts.rows = first_letters(spectrum, joined, chain_length, scratch.first, starts.inside);
     Path &path = scratch.path;
     path.reset(spectrum, chain_length);
+    scratch.other.reset(spectrum, chain_length);  // for the paths grown again; path_from keeps its length
     scratch.inner_rows.assign(spectrum.copies.size(), -1);
     TableCheck check{scratch.first, joined, scratch.inner_rows};
     Nearest nearest = nearest_start(starts, spectrum, joined, path, scratch.first, check);
@@ -1751,7 +1749,6 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // 2000 letters, as for the wider search: longer ones are not determined.
     if (nearest.distance > 0 && nearest.searched && chain_length <= LONGEST_WIDELY_SEARCHED) {
         Path &other = scratch.other;
-        other.reset(spectrum, chain_length);
         bool left_out = nearest.distance >= TableCheck::ROW_LEFT_OUT;
         size_t k = left_out ? 0 : nearest.start;
         bool searchable = true;
