@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,7 @@ constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
 constexpr int TURNS = 3;        // of reordering and mending
-constexpr long long MOST_LAID = 40000000;  // letters laid ranking moves, a call of reorder (about 0.4 s)
+constexpr long long MOST_LAID = 40000000;  // letters laid ranking moves, a call of reorder (about 1 s)
 static_assert(2 * K <= 64, "a word's letters fit one key");
 
 std::uint64_t word_of(const Letters &c, size_t i)
@@ -377,9 +378,12 @@ public:
                         lay(l, m);
                     size_t c_end = path.letters().size();
                     for (int j = i + 1; j <= l; ++j) {
+                        long long t = now + moved_joins_gain(i, j, l, m);  // joins_score(moved(i, j, l, m))
+                        bool ranked = t > now - 8 && !(by_joins.size() == TRIED && t <= by_joins.back().first);
+                        if (!ranked && !lay_whole)
+                            continue;
                         std::vector<int> o = moved(i, j, l, m);
-                        long long t = joins_score(o);
-                        if (t > now - 8)
+                        if (ranked)
                             keep(by_joins, t, o);
                         if (!lay_whole)
                             continue;
@@ -436,6 +440,32 @@ private:
         o.insert(o.end(), order_.begin() + i, order_.begin() + j);
         o.insert(o.end(), order_.begin() + m, order_.end());
         return o;
+    }
+
+    // What moving X A B C Y to X C B A Y does to the sum of the order's
+    // joins: only the joins between the runs change, so this is the sum
+    // over those four (three where B is empty, fewer at the ends) instead
+    // of over the whole order, which at 64 pieces and some 700 000 moves a
+    // pass was most of the reorder's time.
+    long long moved_joins_gain(int i, int j, int l, int m) const
+    {
+        struct Run {
+            int from, to;
+        };
+        auto joins_between = [this](std::initializer_list<Run> runs) {
+            long long t = 0;
+            const Run *before = nullptr;
+            for (const Run &r : runs) {
+                if (r.from == r.to)
+                    continue;
+                if (before != nullptr)
+                    t += join(order_[static_cast<size_t>(before->to - 1)], order_[static_cast<size_t>(r.from)]).score;
+                before = &r;
+            }
+            return t;
+        };
+        const Run x{0, i}, a{i, j}, b{j, l}, c{l, m}, y{m, k_};
+        return joins_between({x, c, b, a, y}) - joins_between({x, a, b, c, y});
     }
 
     static void keep(std::vector<std::pair<long long, std::vector<int>>> &top, long long score,
