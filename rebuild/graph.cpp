@@ -1090,18 +1090,57 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
     }
 }
 
-// Whether a vertex's row stands inside a chain of the path's capacity: with
-// every row spare, the path grows 16 letters on both sides of it, as a seed
-// must. A row of the chain does unless it lies within 16 letters of an end;
-// an error almost never grows a letter, and one whose first letters are the
-// chain's grows on that side only. `probe` is empty on entry and on return.
-bool inner_row(Path &probe, const OligoRow *joined, int vertex)
+// Whether a vertex's row is of one letter alone: eight C or G, fifteen or
+// sixteen A or T.
+bool one_letter_row(const Spectrum &spectrum, const OligoRow *joined, int vertex)
+{
+    unsigned char codes[ROW_WIDTH];
+    int n = row_codes(spectrum, joined, vertex, codes);
+    return std::all_of(codes, codes + n, [&](unsigned char c) { return c == codes[0]; });
+}
+
+// Whether, with every row spare, a path grows 16 letters on both sides of a
+// vertex's row, as a seed must. `probe` is empty on entry and on return.
+bool grows_both_ways(Path &probe, const OligoRow *joined, int vertex)
 {
     if (!may_seed(probe, joined, vertex))
         return false;
-    bool inner = plant(probe, joined, vertex) && reaches_both_ways(probe);
+    bool grows = plant(probe, joined, vertex) && reaches_both_ways(probe);
     probe.take_back_to(0);
-    return inner;
+    return grows;
+}
+
+// Whether a vertex's row stands inside a chain of the path's capacity: it
+// grows both ways. A row of the chain does unless it lies within 16 letters
+// of an end; an error almost never grows a letter, and one whose first
+// letters are the chain's grows on that side only. A row of one letter
+// alone is taken for none: drawn as an error, it grows both ways wherever
+// the chain has a run of that letter one shorter, so leaving it out tells
+// nothing, and of a path that makes the run a letter longer with it and
+// one that does not, the error model tells the likelier (a random
+// 2000-letter chain at 50 % errors, CCCCCCCC drawn twice, came out with two
+// C more in a run of seven).
+bool inner_row(Path &probe, const OligoRow *joined, int vertex)
+{
+    return !one_letter_row(*probe.spectrum, joined, vertex) && grows_both_ways(probe, joined, vertex);
+}
+
+// Whether a path leaves out every copy of a row of one letter alone that
+// grows both ways. The chain may hold it, a run of that letter a letter
+// longer than the path's, and the path's last letter then lies past the
+// chain's, an error's (see inner_row).
+bool leaves_out_run_row(const Path &path, Path &probe, const OligoRow *joined)
+{
+    for (size_t v = 0; v < path.spare.size(); ++v) {
+        int n = path.spectrum->length[v];  // 8 for C or G alone, 15 or 16 for A or T
+        if (path.spare[v] == 0 || path.spare[v] < path.spectrum->copies[v] ||
+            (n != HIGH_STRETCH / 4 && n != LOW_STRETCH / 2 && n != HIGH_STRETCH / 2))
+            continue;
+        if (one_letter_row(*path.spectrum, joined, static_cast<int>(v)) &&
+            grows_both_ways(probe, joined, static_cast<int>(v)))
+            return true;
+    }
+    return false;
 }
 
 // Whether a letter would fit after a path of the known length, were it a
@@ -1768,10 +1807,12 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length, unless its first letter was
-    // traded for a letter there.
+    // traded for a letter there or it may hold a run a letter short (see
+    // leaves_out_run_row).
     std::string chain = path.text();
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
-    std::vector<Cut> cuts{cut_path(path, true, traded || path.length() < path.capacity, scratch.probe)};
+    bool unsure_right = traded || path.length() < path.capacity || leaves_out_run_row(path, scratch.first, joined);
+    std::vector<Cut> cuts{cut_path(path, true, unsure_right, scratch.probe)};
     // A path from where the walk stopped, grown left past it, may hold
     // there the letters of another copy of the chain's first few before the
     // chain's own: the walk, going left out of the chain's first letters

@@ -84,10 +84,12 @@
 // interleave too much) and is not tried. Short repeats close together may
 // need two or more forks taken the other way at once: when the path still
 // falls short, or has the known length but leaves out a row that grows 16
-// letters both ways (a row inside a chain; errors do not), every way out of
-// every fork is searched, latest fork first, for the path that leaves out
-// fewest such rows (then fewest spare copies of any row), under a bound of
-// 64 letters put per chain letter and only for paths of at most 12 forks.
+// letters both ways (a row inside a chain; errors do not, but for a row of
+// one letter alone, which fits inside any longer run of it and so counts
+// as spare copies only), every way out of every fork is searched, latest
+// fork first, for the path that leaves out fewest such rows (then fewest
+// spare copies of any row), under a bound of 64 letters put per chain
+// letter and only for paths of at most 12 forks.
 // A chain its rows determine is the one path that leaves out none. But a
 // wrong way taken at an early fork (an error's or another copy's, first in
 // A, C, G, T order as often as the chain's) leaves the search, latest fork

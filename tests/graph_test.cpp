@@ -541,6 +541,35 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
     }
 }
 
+// Random chains at 50 % errors with a run of one letter, where a row of
+// that letter alone fits inside any longer run. CCCCCCCC, drawn twice as an
+// error beside a run of seven C, made the run two letters longer, the path
+// two letters short of the chain's end: the chain leaves out both copies,
+// and so had been weighed as leaving out a row inside it. A run of eight G
+// holds the chain's only GGGGGGGG: the path with seven, which ends in an
+// error's letter, is as near the table and the likelier by the error
+// model, so the rebuild is wrong; its last contig must not hold that
+// letter.
+TEST(GraphContigs, RunsOfOneLetterAreWeighedByTheErrorModel)
+{
+    const struct {
+        StoredTable table;
+        bool exact;
+    } cases[] = {
+        {{"random_2000_run_made_longer.txt", "random_2000_run_made_longer_table.txt", 2000, 4691}, true},
+        {{"random_2000_run_made_shorter.txt", "random_2000_run_made_shorter_table.txt", 2000, 4658}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.chain);
+        std::string chain;
+        std::vector<std::string> rows;
+        ASSERT_NO_FATAL_FAILURE(read_stored_table(c.table, chain, rows));
+        GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+        EXPECT_EQ(g.chain == chain, c.exact);
+        expect_contigs_of(g, chain);
+    }
+}
+
 // A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
 // path, reaching the chain's end early, ran on into the middle copy, where
 // the only other letter, the chain's own, runs three letters to the chain's
