@@ -1060,18 +1060,17 @@ bool put_other_way(Path &path, int letter)
     return true;
 }
 
-// A path that stops short of the known length took a wrong way out of some
-// repeat. Each fork in turn, from the first, is taken the other way and the
-// path grown again from there; the first longer path is kept, with its own
-// forks after that one, and the search goes on from the next fork until the
-// path has the known length or the budget is spent.
-void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
+// Each fork in turn, from the first, taken the other way and the path grown
+// again from there; the first path that `gains` (asked of the path so
+// grown) is kept, with its own forks after that one, and the next fork is
+// tried until `done` or the budget is spent.
+template <class Gains, class Done>
+void take_other_ways(Path &path, std::vector<Fork> &forks, long budget, Gains gains, Done done)
 {
     if (forks.size() > MOST_FORKS_RETAKEN)
         return;
-    for (size_t f = 0; f < forks.size() && path.length() < path.capacity && budget > 0; ++f) {
+    for (size_t f = 0; f < forks.size() && !done() && budget > 0; ++f) {
         Fork fork = forks[f];
-        int best = path.length();
         Path::Letters kept = path.letters_from(fork.at);
         for (int i = 0; i < fork.others && budget > 0; ++i) {
             path.take_back_to(fork.at);
@@ -1079,7 +1078,7 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget)
             if (put_other_way(path, fork.other[i]))
                 grow(path, RIGHT, &later);
             budget -= 2L * (path.length() - fork.at);  // grown, then perhaps grown back
-            if (path.length() > best) {
+            if (gains(budget)) {
                 forks.resize(f + 1);
                 forks.insert(forks.end(), later.begin(), later.end());
                 break;
@@ -1597,10 +1596,39 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     int from = path.length();
     std::vector<Fork> forks;
     grow(path, RIGHT, &forks);
-    take_other_ways(path, forks, static_cast<long>(REPAIR_PER_LETTER) * path.capacity);
+    // A path that stops short of the known length took a wrong way out of
+    // some repeat: the first longer path is kept.
+    const long repair = static_cast<long>(REPAIR_PER_LETTER) * path.capacity;
+    int reached = path.length();
+    take_other_ways(
+        path, forks, repair,
+        [&](long) {
+            bool longer = path.length() > reached;
+            reached = std::max(reached, path.length());
+            return longer;
+        },
+        [&] { return path.length() == path.capacity; });
     bool spells = false;
     long uncounted = 0;  // letters grown left to weigh the path, before the search's budget
     long distance = distance_seen(path, check, TableCheck::WORST, &spells, inside, uncounted);
+    // A path of the known length that uses every row inside the chain may
+    // still have taken a wrong way at an early fork, leaving out a row near
+    // an end, which errors leave out too, so it is not searched: the first
+    // nearer path is kept (a determined 1000-letter chain without errors had
+    // its pieces after letter 140 in another order, one row left out).
+    if (distance > 0 && path.length() == path.capacity)
+        take_other_ways(
+            path, forks, repair,
+            [&](long &budget) {
+                bool s = false;
+                long d = distance_seen(path, check, distance - 1, &s, inside, budget);
+                if (d >= distance)
+                    return false;
+                distance = d;
+                spells = s;
+                return true;
+            },
+            [&] { return distance == 0; });
     // The wider search only where the table has a distinct row for each
     // letter of the chain at least (a chain's own rows are about 1.3 a
     // letter): a table of a few rows gives a path of many forks that no

@@ -77,10 +77,11 @@
 // Of the two ways out of a repeat's first copy only the one into the
 // letters between the copies comes back through the second copy; the other
 // runs on from the second copy and stops short, leaving the letters between
-// unused. So a path that stops short of
-// the known length takes its forks the other way, one at a time from the
-// first, grows again from there, and keeps the first longer path, until it
-// has the known length. Past 16 forks that no longer helps (the repeats
+// unused. So a path that stops short of the known length takes its forks
+// the other way, one at a time from the first, grows again from there, and
+// keeps the first longer path, until it has the known length; a path of the
+// known length that does not use the whole table does the same, keeping
+// the first nearer path. Past 16 forks that no longer helps (the repeats
 // interleave too much) and is not tried. Short repeats close together may
 // need two or more forks taken the other way at once: when the path still
 // falls short, or has the known length but leaves out a row that grows 16

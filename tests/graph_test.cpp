@@ -529,6 +529,12 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // later copy into the first letters again and stopped 92 letters
         // long, their rows used up.
         {"window_100_first_letters_near_end.txt", "window_100_first_letters_near_end_table.txt", 100, 115},
+        // A random chain without errors whose path, at its one fork, 140
+        // letters in, took the way to letters 802 on, and came out of the
+        // known length with the chain's pieces in another order: every row
+        // inside the chain used, one near its end left out, as an error's
+        // would be, so the path was not searched.
+        {"random_1000_wrong_way_first_fork.txt", "random_1000_wrong_way_first_fork_table.txt", 1000, 1326},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
