@@ -1603,9 +1603,10 @@ long path_from(const std::string &start, Path &path, TableCheck &check, bool &se
     take_other_ways(
         path, forks, repair,
         [&](long) {
-            bool longer = path.length() > reached;
-            reached = std::max(reached, path.length());
-            return longer;
+            if (path.length() <= reached)
+                return false;
+            reached = path.length();
+            return true;
         },
         [&] { return path.length() == path.capacity; });
     bool spells = false;
