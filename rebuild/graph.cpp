@@ -1755,9 +1755,14 @@ bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distanc
 // out of the later copy, a choice the table did not settle (a contig ends
 // there). So a path short of the known length is grown again from each of
 // the 16 letters before every such letter of the longer of it and the path
-// from where the walk stopped, until one spells the table. True when one
+// from where the walk stopped, until one leaves out no row inside the
+// chain. Where no row looked like a start at all, the path from none may
+// instead have the known length, the chain turned round at the later copy,
+// going on out of it into the chain's first letters (a 200-letter window,
+// its first eight letters again at letter 192, came out at 0.65): `whole`,
+// then each is grown searched, until one spells the table. True when one
 // came nearer to it, now in `path`.
-bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &check)
+bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &check, bool whole)
 {
     bool searchable = true;
     const Path *longer = &path;
@@ -1773,11 +1778,12 @@ bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &che
             for (int k = std::max(1, i - LOOK_AHEAD); k < i; ++k)
                 tried[static_cast<size_t>(k)] = 1;
     long fewest = check.distance(path, TableCheck::WORST);
+    const long near_enough = whole ? 1 : TableCheck::ROW_LEFT_OUT;
     bool nearer = false;
-    for (size_t i = 1; i + ROW_WIDTH <= letters.size() && fewest >= TableCheck::ROW_LEFT_OUT; ++i) {
+    for (size_t i = 1; i + ROW_WIDTH <= letters.size() && fewest >= near_enough; ++i) {
         if (!tried[i])
             continue;
-        long again = path_from(letters.substr(i, ROW_WIDTH), other, check, searchable, false, Pass{false, false});
+        long again = path_from(letters.substr(i, ROW_WIDTH), other, check, searchable, false, Pass{false, whole});
         if (again < fewest) {
             fewest = again;
             nearer = true;
@@ -1830,8 +1836,10 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     bool traded = chain_length <= LONGEST_WIDELY_SEARCHED && nearest.distance < TableCheck::ROW_LEFT_OUT &&
                   trade_first_letter(path, scratch.other, check, nearest.distance);
     bool walk_stop = !traded && starts.at_walk_stop(nearest.start);
-    if (chain_length <= LONGEST_STARTED_WITHIN && path.length() < path.capacity &&
-        start_within(path, scratch.other, starts, check))
+    bool whole_from_no_start =
+        path.length() == path.capacity && starts.rows[nearest.start].empty() && nearest.distance > 0;
+    if (chain_length <= LONGEST_STARTED_WITHIN && (path.length() < path.capacity || whole_from_no_start) &&
+        start_within(path, scratch.other, starts, check, whole_from_no_start))
         walk_stop = false;
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right

@@ -59,6 +59,9 @@
 // the known length is grown again from each of the 16 letters before every
 // letter where it had a choice the table did not settle (or that path's,
 // when longer), as the chain's first row lies just before one of them.
+// Where no row looked like a start at all, the path from none may have the
+// known length instead, the chain turned round at that copy: it is grown
+// again so too, each path searched, until one spells the table.
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the

@@ -535,6 +535,11 @@ TEST(GraphContigs, DeterminedWindowsAreRebuiltExactly)
         // inside the chain used, one near its end left out, as an error's
         // would be, so the path was not searched.
         {"random_1000_wrong_way_first_fork.txt", "random_1000_wrong_way_first_fork_table.txt", 1000, 1326},
+        // A window of real DNA without errors whose first eight letters,
+        // CCAGCGCG, come again at letter 192: no row looks like a start, and
+        // the path from none had the known length, the chain turned round at
+        // that copy.
+        {"window_200_turned_round.txt", "window_200_turned_round_table.txt", 200, 233},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
