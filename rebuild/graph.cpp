@@ -1760,7 +1760,8 @@ bool trade_first_letter(Path &path, Path &other, TableCheck &check, long distanc
 // instead have the known length, the chain turned round at the later copy,
 // going on out of it into the chain's first letters (a 200-letter window,
 // its first eight letters again at letter 192, came out at 0.65): `whole`,
-// then each is grown searched, until one spells the table. True when one
+// then each is grown searched, until one uses every row of the table (with
+// errors, none does, and every one is tried). True when one
 // came nearer to it, now in `path`.
 bool start_within(Path &path, Path &other, const Starts &starts, TableCheck &check, bool whole)
 {

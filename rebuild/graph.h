@@ -61,7 +61,7 @@
 // when longer), as the chain's first row lies just before one of them.
 // Where no row looked like a start at all, the path from none may have the
 // known length instead, the chain turned round at that copy: it is grown
-// again so too, each path searched, until one spells the table.
+// again so too, each path searched, until one uses every row of the table.
 // A start fixes only its first row, so that a fork its walk took in the
 // letters after it is noted and searched with the others.
 // From the start the path grows right until no letter fits or it has the
