@@ -1093,6 +1093,9 @@ void take_other_ways(Path &path, std::vector<Fork> &forks, long budget, Gains ga
 // sixteen A or T.
 bool one_letter_row(const Spectrum &spectrum, const OligoRow *joined, int vertex)
 {
+    int length = spectrum.length[static_cast<size_t>(vertex)];
+    if (length != HIGH_STRETCH / 4 && length != LOW_STRETCH / 2 && length != HIGH_STRETCH / 2)
+        return false;  // plainly, the test below, without reading the row
     unsigned char codes[ROW_WIDTH];
     int n = row_codes(spectrum, joined, vertex, codes);
     return std::all_of(codes, codes + n, [&](unsigned char c) { return c == codes[0]; });
@@ -1130,15 +1133,11 @@ bool inner_row(Path &probe, const OligoRow *joined, int vertex)
 // chain's, an error's (see inner_row).
 bool leaves_out_run_row(const Path &path, Path &probe, const OligoRow *joined)
 {
-    for (size_t v = 0; v < path.spare.size(); ++v) {
-        int n = path.spectrum->length[v];  // 8 for C or G alone, 15 or 16 for A or T
-        if (path.spare[v] == 0 || path.spare[v] < path.spectrum->copies[v] ||
-            (n != HIGH_STRETCH / 4 && n != LOW_STRETCH / 2 && n != HIGH_STRETCH / 2))
-            continue;
-        if (one_letter_row(*path.spectrum, joined, static_cast<int>(v)) &&
+    for (size_t v = 0; v < path.spare.size(); ++v)
+        if (path.spare[v] != 0 && path.spare[v] == path.spectrum->copies[v] &&
+            one_letter_row(*path.spectrum, joined, static_cast<int>(v)) &&
             grows_both_ways(probe, joined, static_cast<int>(v)))
             return true;
-    }
     return false;
 }
 

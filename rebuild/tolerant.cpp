@@ -10,9 +10,9 @@
 
 #include "graph.h"
 #include "methods.h"
+#include "thread_scratch.h"
 #include "tolerant_layout.h"
 #include "tolerant_mend.h"
-#include "thread_scratch.h"
 #include "tolerant_rows.h"
 
 namespace {

@@ -339,6 +339,8 @@ struct Join {
 
 class Reorder {
 public:
+    using Ranking = std::vector<std::pair<long long, std::vector<int>>>;  // moves, best first
+
     Reorder(const Spectrum &s, const Letters &chain, const std::vector<int> &breaks, Grower &grow)
         : s_(s), grow_(grow)
     {
@@ -354,7 +356,7 @@ public:
     // before `laid` letters are laid.
     std::vector<std::vector<int>> closest_moves(long long &laid)
     {
-        std::vector<std::pair<long long, std::vector<int>>> by_joins, by_letters;
+        Ranking by_joins, by_letters;
         const long long now = joins_score(order_);
         LaidPath path(s_);
         auto lay = [&](int from, int to) {
@@ -379,7 +381,7 @@ public:
                     size_t c_end = path.letters().size();
                     for (int j = i + 1; j <= l; ++j) {
                         long long t = now + moved_joins_gain(i, j, l, m);  // joins_score(moved(i, j, l, m))
-                        bool ranked = t > now - 8 && !(by_joins.size() == TRIED && t <= by_joins.back().first);
+                        bool ranked = t > now - 8 && would_keep(by_joins, t);
                         if (!ranked && !lay_whole)
                             continue;
                         std::vector<int> o = moved(i, j, l, m);
@@ -468,10 +470,15 @@ private:
         return joins_between({x, c, b, a, y}) - joins_between({x, a, b, c, y});
     }
 
-    static void keep(std::vector<std::pair<long long, std::vector<int>>> &top, long long score,
-                     const std::vector<int> &o)
+    // Whether a move of this score would join the best TRIED.
+    static bool would_keep(const Ranking &top, long long score)
     {
-        if (top.size() == TRIED && score <= top.back().first)
+        return top.size() < TRIED || score > top.back().first;
+    }
+
+    static void keep(Ranking &top, long long score, const std::vector<int> &o)
+    {
+        if (!would_keep(top, score))
             return;
         top.push_back({score, o});
         std::stable_sort(top.begin(), top.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
