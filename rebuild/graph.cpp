@@ -1879,10 +1879,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         note_contested(piece, contested);
         set_aside(piece, chain_length);
     }
-    // Past 2000 letters this took a third more time at 99 % errors and found
-    // no place more in the sweeps it was tried on.
-    if (chain_length <= LONGEST_WIDELY_SEARCHED)
-        probe_left_over(piece, joined, chain_length, contested);
+    probe_left_over(piece, joined, chain_length, contested);
     for (Cut &cut : cuts)
         add_contigs(cut, spectrum, scratch.probe, contested, contigs);
     return chain;

@@ -131,9 +131,9 @@
 // or piece that used them may have had no other letter there, but the
 // letters left behind are a second way on from the same letters (a chain's
 // last row, from which an earlier piece ran on into the letters after
-// another copy of its last few). Up to 2000 letters, the rows no path or
-// piece used are grown too, once the chain has its length, to find such
-// places where no piece came.
+// another copy of its last few). The rows no path or piece used are grown
+// too, once the chain has its length, to find such places where no piece
+// came.
 // A path's left end, and the right end of one short of the known length,
 // lose the letters fewer than four of its rows cover: an error that runs
 // into the chain there puts letters only its own row covers, and no table
