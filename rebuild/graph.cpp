@@ -1360,19 +1360,32 @@ bool closes_spare_row(const Spectrum &spectrum, const std::vector<std::uint16_t>
     return closes && left;
 }
 
+// Lays the `n` codes from `c` on in the empty `probe` as a path's letters,
+// whose rows are there, and lets it take every row to be there however
+// often it was used, until take_all_back empties it again.
+void lay_leniently(Path &probe, const unsigned char *c, int n)
+{
+    probe.lenient = true;
+    for (int k = 0; k < n; ++k)
+        probe.put(c[k], Path::Step{RIGHT, 0, {-1, -1}});
+}
+
+void take_all_back(Path &probe)
+{
+    probe.take_back_to(0);
+    probe.lenient = false;
+}
+
 // Whether `letter` on one side of the `n` codes from `c` on lives 4 letters
 // (or runs to an end of the chain) when every row is taken to be there
 // however often it was used, as another_way_lives asks. `probe` is empty
 // on entry and on return.
 bool lives_beside(Path &probe, Side side, const unsigned char *c, int n, int letter)
 {
-    probe.lenient = true;
-    for (int k = 0; k < n; ++k)
-        probe.put(c[k], Path::Step{RIGHT, 0, {-1, -1}});  // a path's letters: their rows are there
+    lay_leniently(probe, c, n);
     bool lives = probe.put(side, letter) && (reach(probe, side, LIVES_LETTERS) >= LIVES_LETTERS ||
                                              way_to_chain_end(probe, side, LIVES_LETTERS, 0));
-    probe.take_back_to(0);
-    probe.lenient = false;
+    take_all_back(probe);
     return lives;
 }
 
@@ -1384,12 +1397,23 @@ struct Cut {
     int unsure_from = 0, unsure_to = 0;  // letters between them that go into none
     int grown_left = 0;       // the letters put on the left, which come first
     std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
+    std::vector<std::pair<int, Side>> unsettled;  // letters whose step was unsettled, and the side
     struct Use {
         int at;  // the letter that closed the row, from the cut's first
         int row;
         Side side;
     };
     std::vector<Use> uses;
+
+    // The up to 15 letters beside the `i`-th on one side (before it for
+    // RIGHT, after it for LEFT), `n` of them.
+    const unsigned char *beside(int i, Side side, int &n) const
+    {
+        int length = static_cast<int>(code.size());
+        int from = side == RIGHT ? std::max(0, i - CONTEXT) : i + 1;
+        n = side == RIGHT ? i - from : std::min(CONTEXT, length - from);
+        return code.data() + from;
+    }
 };
 
 // Where no letter fits on one side of a path or piece, each closes a stretch
@@ -1434,10 +1458,8 @@ void note_contested(const Path &path, std::vector<char> &contested)
 bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vector<std::uint16_t> *spare, Side side,
                       int i, Path &probe)
 {
-    int length = static_cast<int>(cut.code.size());
-    int from = side == RIGHT ? std::max(0, i - CONTEXT) : i + 1;
-    int n = side == RIGHT ? i - from : std::min(CONTEXT, length - from);
-    const unsigned char *context = cut.code.data() + from;
+    int n = 0;
+    const unsigned char *context = cut.beside(i, side, n);
     Path::Beside beside = Path::beside(context, n, side);
     int own = cut.code[static_cast<size_t>(i)], reaches = farthest_row(own, beside);
     for (int y = 0; y < 4; ++y)
@@ -1474,6 +1496,8 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
         if ((mark & Path::END_BESIDE) != 0)
             cut.end_beside.push_back(i);
         mark &= ~Path::END_BESIDE;
+        if (mark != 0)
+            cut.unsettled.emplace_back(i, static_cast<Side>(mark - 1));
         bool after_left = i > cut.first && i < std::min(cut.last, cut.grown_left + CONTEXT);
         cut.ends[static_cast<size_t>(i)] |=
             mark == RIGHT + 1 || (after_left && other_way_beside(cut, *path.spectrum, &path.spare, RIGHT, i, probe));
@@ -1483,6 +1507,65 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
         for (int r = 0; r < step.rows; ++r)
             cut.uses.push_back(Cut::Use{step.at - path.begin, step.row[r], step.side});
     return cut;
+}
+
+// Contests the rows `letter` would close on one side of `probe`, and with
+// `depth` above 1 those of each letter the table offers after it, and so
+// on, every row taken to be there however often it was used.
+void contest_ways(Path &probe, Side side, int letter, int depth, std::vector<char> &contested)
+{
+    Path::Beside beside = probe.beside(side);
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        std::uint64_t key = Path::closed_key(side, letter, target, beside);
+        int v = key == 0 ? -1 : probe.spectrum->find(key);
+        if (v >= 0)
+            contested[static_cast<size_t>(v)] = 1;
+    }
+    if (depth <= 1 || !probe.put(side, letter, beside))
+        return;
+    beside = probe.beside(side);
+    for (int x = 0; x < 4; ++x) {
+        Path::Step step;
+        if (probe.fits(side, x, beside, step))
+            contest_ways(probe, side, x, depth - 1, contested);
+    }
+    probe.take_back();
+}
+
+// A path that took a contested row at a fork (see note_contested) took it
+// from where another path or growth stopped for want of it, so the fork
+// may have gone the wrong way, and its other ways may be that place's own.
+// A copy of the letters before the fork elsewhere, with the first letter
+// of another way as well, then takes the row of that way's second letter
+// with no choice: past the chain's last letter, say, when the copy is the
+// chain's last few. So the rows of the other ways' first two letters are
+// contested too. (Their first letter alone left such a contig; four
+// letters cut 2.8 % of NG50 off real DNA at 5000 letters, against 0.7 %,
+// and mended nothing more.) Rows contested so contest no more in turn.
+void contest_other_ways(const std::vector<Cut> &cuts, Path &probe, std::vector<char> &contested)
+{
+    constexpr int OTHER_WAY_LETTERS = 2;
+    const Spectrum &spectrum = *probe.spectrum;
+    std::vector<char> before(contested);
+    for (const Cut &cut : cuts) {
+        std::vector<char> took(cut.code.size(), 0);  // by letter: it closed a row contested before
+        for (const Cut::Use &use : cut.uses)
+            took[static_cast<size_t>(use.at)] |= before[static_cast<size_t>(use.row)];
+        for (const std::pair<int, Side> &step : cut.unsettled) {
+            int i = step.first;
+            Side side = step.second;
+            if (took[static_cast<size_t>(i)] == 0)
+                continue;
+            int n = 0;
+            const unsigned char *context = cut.beside(i, side, n);
+            Path::Beside beside = Path::beside(context, n, side);
+            lay_leniently(probe, context, n);
+            for (int y = 0; y < 4; ++y)
+                if (y != cut.code[static_cast<size_t>(i)] && closes_spare_row(spectrum, nullptr, side, y, beside))
+                    contest_ways(probe, side, y, OTHER_WAY_LETTERS, contested);
+            take_all_back(probe);
+        }
+    }
 }
 
 // The contigs of a cut path, once every path and piece is grown: the letters
@@ -1880,6 +1963,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         set_aside(piece, chain_length);
     }
     probe_left_over(piece, joined, chain_length, contested);
+    contest_other_ways(cuts, scratch.probe, contested);
     for (Cut &cut : cuts)
         add_contigs(cut, spectrum, scratch.probe, contested, contigs);
     return chain;

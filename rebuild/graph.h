@@ -133,7 +133,10 @@
 // last row, from which an earlier piece ran on into the letters after
 // another copy of its last few). The rows no path or piece used are grown
 // too, once the chain has its length, to find such places where no piece
-// came.
+// came. A fork taken with such a row may have gone the wrong way, and its
+// other ways be that place's own: the rows of their first two letters end
+// contigs where they were used too (a piece run on past the chain's last
+// letter with a letter of another copy's way).
 // A path's left end, and the right end of one short of the known length,
 // lose the letters fewer than four of its rows cover: an error that runs
 // into the chain there puts letters only its own row covers, and no table

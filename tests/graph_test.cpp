@@ -634,6 +634,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // 1003 letters before the end, and the path itself ran on past the
         // chain's last letter into the letters after that copy.
         {"window_5000_last_letters_left_over.txt", "window_5000_last_letters_left_over_table.txt", 5000, 6247},
+        // The last seven letters, GCCAGCG, lie again at letters 749 to 755,
+        // followed by G. The path went another way at that copy's last
+        // letter, with a row a later path stopped for want of, and left the
+        // row of the G after it spare; a piece ran on from the chain's last
+        // letter with that G, the only letter that fitted.
+        {"window_2000_past_the_end_by_another_way.txt", "window_2000_past_the_end_by_another_way_table.txt", 2000, 2496},
         // The last letters but one, CTCCGGTTT, lie again 128 letters before
         // the end, followed by G, and the path took that G beside the
         // chain's own last C. The letters before that copy fit before its
