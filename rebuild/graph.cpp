@@ -1141,18 +1141,19 @@ bool leaves_out_run_row(const Path &path, Path &probe, const OligoRow *joined)
     return false;
 }
 
-// Whether a letter would fit after a path of the known length, were it a
-// letter longer: spare rows lie beyond its end, as the chain's last rows do
-// beyond a path that fell a letter behind it. (The path's buffer has room
-// for a letter past its capacity; fits writes nothing anyway.)
-bool runs_on(Path &path)
+// Whether a letter would fit after a path of the known length (before it,
+// on the left), were it a letter longer: spare rows lie beyond its end, as
+// the chain's last rows do beyond a path that fell a letter behind it.
+// (The path's buffer has room for a letter past its capacity on either
+// side; fits writes nothing anyway.)
+bool runs_on(Path &path, Side side = RIGHT)
 {
-    Path::Beside beside = path.beside(RIGHT);
+    Path::Beside beside = path.beside(side);
     Path::Step step;
     ++path.capacity;
     bool on = false;
     for (int x = 0; x < 4 && !on; ++x)
-        on = path.fits(RIGHT, x, beside, step);
+        on = path.fits(side, x, beside, step);
     --path.capacity;
     return on;
 }
@@ -1927,11 +1928,15 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // No table tells the chain's own first row from an error that runs into
     // it (see first_letters), so the path's left end is never sure; its right
     // end is once it has the known length, unless its first letter was
-    // traded for a letter there or it may hold a run a letter short (see
-    // leaves_out_run_row).
+    // traded for a letter there, it may hold a run a letter short (see
+    // leaves_out_run_row), or spare rows would let it begin a letter
+    // earlier: it may have begun a letter late, and run out of the chain
+    // into an error (a determined 2000-letter chain at 50 % errors lost its
+    // first letter so, the two explaining as many rows).
     std::string chain = path.text();
     scratch.probe.reset(spectrum, CONTEXT + 1 + LIVES_LETTERS);
-    bool unsure_right = traded || path.length() < path.capacity || leaves_out_run_row(path, scratch.first, joined);
+    bool unsure_right = traded || path.length() < path.capacity || leaves_out_run_row(path, scratch.first, joined) ||
+                        runs_on(path, LEFT);
     std::vector<Cut> cuts{cut_path(path, true, unsure_right, scratch.probe)};
     // A path from where the walk stopped, grown left past it, may hold
     // there the letters of another copy of the chain's first few before the

@@ -140,7 +140,9 @@
 // A path's left end, and the right end of one short of the known length,
 // lose the letters fewer than four of its rows cover: an error that runs
 // into the chain there puts letters only its own row covers, and no table
-// tells the chain's first row from such an error. A path from where the
+// tells the chain's first row from such an error. So does the right end of
+// a path before which spare rows would let a letter fit: it may have begun
+// a letter late and run out of the chain into an error. A path from where the
 // walk stopped, grown left past that place, has such an end inside it: its
 // first 16 letters go into no contig, and a contig ends where it was grown
 // left beside a letter that begins the chain at once (the chain's own first,

@@ -581,6 +581,22 @@ TEST(GraphContigs, RunsOfOneLetterAreWeighedByTheErrorModel)
     }
 }
 
+// A random chain at 50 % errors that its rows determine, whose path began
+// at its second letter, leaving the chain's first row spare, and ran out of
+// the chain into an error's G: the two explain as many rows. The rebuild
+// is a letter off, but its last contig must not hold that G.
+TEST(GraphContigs, PathBegunALetterLateEndsInNoErrorsLetter)
+{
+    const StoredTable table{"random_2000_begun_a_letter_late.txt", "random_2000_begun_a_letter_late_table.txt", 2000,
+                            4658};
+    std::string chain;
+    std::vector<std::string> rows;
+    ASSERT_NO_FATAL_FAILURE(read_stored_table(table, chain, rows));
+    GraphRebuild g = rebuild_with_contigs(Table(rows), chain);
+    EXPECT_EQ(g.chain, chain.substr(1) + "G");
+    expect_contigs_of(g, chain);
+}
+
 // A chain whose last letters (GCAGGCAA and on) lie also in its middle: the
 // path, reaching the chain's end early, ran on into the middle copy, where
 // the only other letter, the chain's own, runs three letters to the chain's
