@@ -646,8 +646,8 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // after that copy, and the chain was full before any piece came to
         // the letters before the copy, whose rows were left over.
         {"window_2000_last_letters_left_over.txt", "window_2000_last_letters_left_over_table.txt", 2000, 2498},
-        // The same at 5000 letters: the last ten, TGATCCCGAC, lie again
-        // 1003 letters before the end, and the path itself ran on past the
+        // The same at 5000 letters: the last eight, ATCCCGAC, lie again 995
+        // letters before the end, and the path itself ran on past the
         // chain's last letter into the letters after that copy.
         {"window_5000_last_letters_left_over.txt", "window_5000_last_letters_left_over_table.txt", 5000, 6247},
         // The last seven letters, GCCAGCG, lie again at letters 749 to 755,
