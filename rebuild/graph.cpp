@@ -311,7 +311,7 @@ struct Path {
         int row[2];
         bool spent = false;      // it did not fit only because a row it closes is used up
         bool unsettled = false;  // another letter might have gone there (see choose_letter)
-        bool end_beside = false;  // a letter that ends the chain at once fitted beside it (see ends_beside)
+        bool end_beside = false;  // one that ends (begins) the chain at once fitted beside it (see ends_beside)
         int at = 0;              // where in the buffer the letter went
     };
 
@@ -324,7 +324,7 @@ struct Path {
     // By letter: 0, or where the letter's step was unsettled, the side it
     // was put on (RIGHT + 1 or LEFT + 1), which is where its contig starts
     // or ends; and END_BESIDE where a letter that ends the chain at once
-    // fitted beside it.
+    // (on the left, begins it) fitted beside it.
     std::vector<unsigned char> mark;
     static constexpr unsigned char END_BESIDE = 4;
     int begin = 0, end = 0;
@@ -795,7 +795,7 @@ int choose_letter(Path &path, Side side, const Path::Beside &beside, std::vector
     }
     step[tied[0]].unsettled =
         ties > 1 || ((used != 0 || count > ties) && another_way_lives(path, side, beside, tied[0], limit, used));
-    step[tied[0]].end_beside = side == RIGHT && count > 1 && ends_beside(path, RIGHT, fits, count, tied[0], step);
+    step[tied[0]].end_beside = count > 1 && ends_beside(path, side, fits, count, tied[0], step);
     // A path from where the walk stopped, growing left, may come to the
     // chain's first letters out of another copy of them and go on into that
     // copy's letters before them, past the chain's own first letter, which
@@ -1398,6 +1398,7 @@ struct Cut {
     int unsure_from = 0, unsure_to = 0;  // letters between them that go into none
     int grown_left = 0;       // the letters put on the left, which come first
     std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
+    std::vector<int> begin_beside;  // letters put on the left with a letter beside them that begins the chain
     std::vector<std::pair<int, Side>> unsettled;  // letters whose step was unsettled, and the side
     struct Use {
         int at;  // the letter that closed the row, from the cut's first
@@ -1495,7 +1496,7 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
     for (int i = 0; i < path.length(); ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
         if ((mark & Path::END_BESIDE) != 0)
-            cut.end_beside.push_back(i);
+            (i < cut.grown_left ? cut.begin_beside : cut.end_beside).push_back(i);
         mark &= ~Path::END_BESIDE;
         if (mark != 0)
             cut.unsettled.emplace_back(i, static_cast<Side>(mark - 1));
@@ -1574,8 +1575,11 @@ void contest_other_ways(const std::vector<Cut> &cuts, Path &probe, std::vector<c
 // fitted are weighed against the letters after them too (see
 // other_way_beside), with every row the table holds: the other copy's own
 // way there may have been taken by a path that went wrong elsewhere, so its
-// rows being used up tells nothing. A path's copies of repeats whose other
-// copies some piece takes later stay whole.
+// rows being used up tells nothing. Likewise the letters put on the left
+// after a letter beside which one that begins the chain fitted, against
+// the letters before them: a piece grown left past the chain's first letter
+// into the letters before another copy of its first few. A path's copies
+// of repeats whose other copies some piece takes later stay whole.
 void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vector<char> &contested,
                  std::vector<std::string> &contigs)
 {
@@ -1585,6 +1589,9 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
     for (int j : cut.end_beside)
         for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
             cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, nullptr, LEFT, i, probe);
+    for (int j : cut.begin_beside)
+        for (int i = std::max(cut.first, j) + 1; i < std::min({j + CONTEXT + 1, cut.grown_left, cut.last}); ++i)
+            cut.ends[static_cast<size_t>(i)] |= other_way_beside(cut, spectrum, nullptr, RIGHT, i, probe);
     std::string contig;
     for (int i = cut.first; i < cut.last; ++i) {
         if (cut.ends[static_cast<size_t>(i)] != 0 || i == cut.unsure_from)

@@ -125,7 +125,9 @@
 // first letter into another copy of its first few); and so before a letter
 // beside which one that ends the chain at once fitted, with any row the
 // table holds, since the counts there may have been upset by a path gone
-// wrong elsewhere (a path run on past the chain's last letter). And
+// wrong elsewhere (a path run on past the chain's last letter), and after
+// a letter put on the left beside which one that begins the chain at once
+// fitted (a piece grown left past the chain's first letter). And
 // where a path or piece stopped with no letter fitting, and would have gone
 // on with rows used up before, a contig ends where they were used: the path
 // or piece that used them may have had no other letter there, but the

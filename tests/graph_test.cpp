@@ -669,6 +669,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // Beside the chain's own first letter, T, which begins the chain at
         // once, the path put the C before the other copy.
         {"random_2000_left_past_first_letters.txt", "random_2000_left_past_first_letters_table.txt", 2000, 3471},
+        // A random chain at 50 % errors whose letters after the first,
+        // ACTTGGGTA, lie again 2236 letters on, after a G. A piece grown
+        // left came to the chain's second letter and put that G beside the
+        // chain's own first letter, T, which begins the chain at once; after
+        // ACTTGGGTA the copy's own C fits as well as the chain's G.
+        {"random_5000_left_past_first_letter.txt", "random_5000_left_past_first_letter_table.txt", 5000, 11673},
         // The walk stopped at an error, AACCCCCGG, that runs into the chain
         // at its second letter; the path, planted there, grew left from the
         // error's first A as if it were the other copy's.
