@@ -1602,6 +1602,25 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
     end_contig(contig, contigs);
 }
 
+// A piece cut off by the chain's length tells nothing by its end, but a
+// few letters more may: grown on up to 16 letters past it, and taken back,
+// it may stop for want of rows used up before, as a piece that stops does
+// (see note_contested). The last piece, say, cut off a few letters before
+// the end of another copy of the chain's last few, whose way on a path had
+// taken past the chain's last letter.
+void note_contested_past_length(Path &piece, int chain_length, std::vector<char> &contested)
+{
+    int had = piece.length(), capacity = piece.capacity;
+    if (had == 0 || had < capacity)
+        return;
+    piece.capacity = std::min(chain_length, had + LOOK_AHEAD);
+    grow(piece, RIGHT);
+    if (piece.length() < piece.capacity)
+        note_contested(piece, contested);
+    piece.take_back_to(had);
+    piece.capacity = capacity;
+}
+
 // Empties a grown piece for the next, leaving the rows it used used: each
 // stretch is grown once.
 void set_aside(Path &piece, int chain_length)
@@ -1972,6 +1991,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
         chain += piece.text();
         cuts.push_back(cut_path(piece, true, true, scratch.probe));
         note_contested(piece, contested);
+        note_contested_past_length(piece, chain_length, contested);
         set_aside(piece, chain_length);
     }
     probe_left_over(piece, joined, chain_length, contested);

@@ -656,6 +656,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // row of the G after it spare; a piece ran on from the chain's last
         // letter with that G, the only letter that fitted.
         {"window_2000_past_the_end_by_another_way.txt", "window_2000_past_the_end_by_another_way_table.txt", 2000, 2496},
+        // The last seven letters, CACCGCC, lie again at letters 101 to 107,
+        // followed by CG. The path ran on past the chain's last letter with
+        // that CG; the last piece, through letters 67 to 105, was cut off by
+        // the chain's length two letters before its way on would have
+        // stopped for those rows.
+        {"window_2000_last_piece_cut_off.txt", "window_2000_last_piece_cut_off_table.txt", 2000, 2494},
         // The last letters but one, CTCCGGTTT, lie again 128 letters before
         // the end, followed by G, and the path took that G beside the
         // chain's own last C. The letters before that copy fit before its
