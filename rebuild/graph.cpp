@@ -1341,6 +1341,19 @@ int farthest_row(int letter, const Path::Beside &beside)
     return most;
 }
 
+// Calls `row` with the vertex of each stretch that `letter` would close on
+// one side of the letters of `beside` and that is a row of the table.
+template <class Row>
+void for_closed_rows(const Spectrum &spectrum, Side side, int letter, const Path::Beside &beside, Row row)
+{
+    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
+        std::uint64_t key = Path::closed_key(side, letter, target, beside);
+        int v = key == 0 ? -1 : spectrum.find(key);
+        if (v >= 0)
+            row(static_cast<size_t>(v));
+    }
+}
+
 // Whether a letter put on one side of the letters of `beside` closes a
 // stretch, closes only rows, and one of them a row `spare` still holds (any
 // row, when `spare` is null).
@@ -1437,12 +1450,10 @@ void note_contested(const Path &path, std::vector<char> &contested)
             stopped = !path.closed_rows(side, x, beside, step);
         }
         for (int x = 0; x < 4 && stopped; ++x)
-            for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
-                std::uint64_t key = Path::closed_key(side, x, target, beside);
-                int v = key == 0 ? -1 : path.spectrum->find(key);
-                if (v >= 0 && path.spare[static_cast<size_t>(v)] == 0)
-                    contested[static_cast<size_t>(v)] = 1;
-            }
+            for_closed_rows(*path.spectrum, side, x, beside, [&](size_t v) {
+                if (path.spare[v] == 0)
+                    contested[v] = 1;
+            });
     }
 }
 
@@ -1517,12 +1528,7 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 void contest_ways(Path &probe, Side side, int letter, int depth, std::vector<char> &contested)
 {
     Path::Beside beside = probe.beside(side);
-    for (int target : {LOW_STRETCH, HIGH_STRETCH}) {
-        std::uint64_t key = Path::closed_key(side, letter, target, beside);
-        int v = key == 0 ? -1 : probe.spectrum->find(key);
-        if (v >= 0)
-            contested[static_cast<size_t>(v)] = 1;
-    }
+    for_closed_rows(*probe.spectrum, side, letter, beside, [&](size_t v) { contested[v] = 1; });
     if (depth <= 1 || !probe.put(side, letter, beside))
         return;
     beside = probe.beside(side);
