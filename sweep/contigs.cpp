@@ -6,21 +6,23 @@
 
 namespace {
 
-// The letters a contig that occurs in the chain covers: its first place
-// whose letters are not all covered yet, so that the copies of a repeat that
-// two contigs hold count twice; or its first place when all are.
+// The letters a contig that occurs in the chain covers: its place with the
+// most letters not covered yet (the first of such), so that the copies of a
+// repeat that two contigs hold count twice, even where another contig
+// covers some letters of the first copy.
 void cover(const std::string &chain, const std::string &contig, std::vector<char> &covered)
 {
-    std::size_t first = chain.find(contig), at = first;
-    auto all_covered = [&](std::size_t p) {
-        return std::all_of(covered.begin() + static_cast<long>(p),
-                           covered.begin() + static_cast<long>(p + contig.size()), [](char c) { return c != 0; });
-    };
-    while (at != std::string::npos && all_covered(at))
-        at = chain.find(contig, at + 1);
-    if (at == std::string::npos)
-        at = first;
-    std::fill(covered.begin() + static_cast<long>(at), covered.begin() + static_cast<long>(at + contig.size()), 1);
+    std::size_t best = chain.find(contig);
+    long most = -1;
+    for (std::size_t at = best; at != std::string::npos; at = chain.find(contig, at + 1)) {
+        long uncovered = std::count(covered.begin() + static_cast<long>(at),
+                                    covered.begin() + static_cast<long>(at + contig.size()), 0);
+        if (uncovered > most) {
+            most = uncovered;
+            best = at;
+        }
+    }
+    std::fill(covered.begin() + static_cast<long>(best), covered.begin() + static_cast<long>(best + contig.size()), 1);
 }
 
 int ng50(const std::vector<std::string> &contigs, std::size_t chain_length)

@@ -64,6 +64,9 @@ TEST(ContigMeasures, HandCountedCases)
         {"a wrong contig", {"GGGGGGGGGGGG", "AACC"}, 12, 12, 1, 4.0 / 20},
         // A repeat's copies held by two contigs cover both places.
         {"both copies of a repeat", {"ACGT", "ACGT"}, 4, 0, 0, 8.0 / 20},
+        // TTACG covers the first ACGT but its last letter, so the second
+        // contig covers the second copy whole.
+        {"a repeat's first copy partly covered", {"TTACG", "ACGT"}, 5, 0, 0, 9.0 / 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
