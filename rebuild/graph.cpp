@@ -1304,11 +1304,17 @@ bool search_forks(Path &path, int from, long best, long budget, TableCheck &chec
     return true;
 }
 
-// How many of the rows the path used lie over each of its letters. A
-// letter of the chain lies under some ten; an error that runs into the
-// chain at an end of a path puts letters that only its own row covers (and
-// perhaps a short error row drawn twice), and the chain's own first and
-// last two or so letters lie under fewer than four.
+// A letter at an end of a path that fewer rows than this cover may be an
+// error's, and goes into no contig. A letter of the chain lies under some
+// ten; an error that runs into the chain at an end of a path puts letters
+// that only its own row covers (and perhaps a short error row drawn twice),
+// but at 50 % errors three more errors' rows of 8 or 9 letters, rich in C
+// and G as many of the errors' short rows are, may lie over one beside the
+// chain's (four, on a 5000-letter window of the lambda phage). The chain's
+// own first and last two or three letters lie under fewer than five.
+constexpr int SURE_COVER = 5;
+
+// How many of the rows the path used lie over each of its letters.
 std::vector<int> row_cover(const Path &path)
 {
     std::vector<int> cover(static_cast<size_t>(path.length()), 0);
@@ -1488,10 +1494,9 @@ bool other_way_beside(const Cut &cut, const Spectrum &spectrum, const std::vecto
 // a letter the table leaves open after them (see other_way_beside), with
 // the rows no path or piece before used. An end of the path that may be an
 // error running into the chain (`unsure_left`, `unsure_right`) first loses
-// the letters fewer than four rows cover.
+// the letters fewer than SURE_COVER rows cover.
 Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 {
-    constexpr int SURE_COVER = 4;
     std::vector<int> cover = row_cover(path);
     Cut cut;
     cut.last = path.length();
@@ -1520,6 +1525,33 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
         for (int r = 0; r < step.rows; ++r)
             cut.uses.push_back(Cut::Use{step.at - path.begin, step.row[r], step.side});
     return cut;
+}
+
+// Where a contested row was used, the path may have run out of the chain
+// into another copy's letters, taken there by an error's letter (a piece
+// run on past the chain's last letter with an error's C, then on with the
+// copy's rows). As at an end of a path, such a letter lies under its own
+// row alone; so the letters before the use (after it, grown left) that
+// only one of the rows on their side covers go into no contig (`in_none`),
+// at times the chain's own last letter with them.
+void leave_out_lone_letters(const Cut &cut, const Spectrum &spectrum, const Cut::Use &use, std::vector<char> &in_none)
+{
+    const int n = static_cast<int>(cut.code.size());
+    const int step = use.side == RIGHT ? -1 : 1;  // towards the letters put before the use
+    for (int i = use.at + step; i >= 0 && i < n; i += step) {
+        int cover = 0;
+        for (const Cut::Use &other : cut.uses) {
+            if (other.at < i - ROW_WIDTH || other.at > i + ROW_WIDTH)
+                continue;  // too far to lie over letter i
+            int length = spectrum.length[static_cast<size_t>(other.row)];
+            int first = other.side == RIGHT ? other.at - length + 1 : other.at, last = first + length - 1;
+            bool on_its_side = use.side == RIGHT ? last < use.at : first > use.at;
+            cover += on_its_side && first <= i && i <= last ? 1 : 0;
+        }
+        if (cover > 1)
+            return;
+        in_none[static_cast<size_t>(i)] = 1;
+    }
 }
 
 // Contests the rows `letter` would close on one side of `probe`, and with
@@ -1589,20 +1621,26 @@ void contest_other_ways(const std::vector<Cut> &cuts, Path &probe, std::vector<c
 void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vector<char> &contested,
                  std::vector<std::string> &contigs)
 {
+    std::vector<char> in_none(cut.code.size(), 0);
     for (const Cut::Use &use : cut.uses)
-        if (contested[static_cast<size_t>(use.row)] != 0)
+        if (contested[static_cast<size_t>(use.row)] != 0) {
             cut.ends[static_cast<size_t>(use.at + (use.side == LEFT ? 1 : 0))] = 1;
+            leave_out_lone_letters(cut, spectrum, use, in_none);
+        }
     for (int j : cut.end_beside)
         for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
             cut.ends[static_cast<size_t>(i) + 1] |= other_way_beside(cut, spectrum, nullptr, LEFT, i, probe);
     for (int j : cut.begin_beside)
         for (int i = std::max(cut.first, j) + 1; i < std::min({j + CONTEXT + 1, cut.grown_left, cut.last}); ++i)
             cut.ends[static_cast<size_t>(i)] |= other_way_beside(cut, spectrum, nullptr, RIGHT, i, probe);
+    for (int i = cut.unsure_from; i < std::min(cut.unsure_to, static_cast<int>(in_none.size())); ++i)
+        in_none[static_cast<size_t>(i)] = 1;
     std::string contig;
     for (int i = cut.first; i < cut.last; ++i) {
-        if (cut.ends[static_cast<size_t>(i)] != 0 || i == cut.unsure_from)
+        bool none = in_none[static_cast<size_t>(i)] != 0;
+        if (cut.ends[static_cast<size_t>(i)] != 0 || none)
             end_contig(contig, contigs);
-        if (i < cut.unsure_from || i >= cut.unsure_to)
+        if (!none)
             contig += NUCLEOTIDES[cut.code[static_cast<size_t>(i)]];
     }
     end_contig(contig, contigs);

@@ -133,16 +133,22 @@
 // or piece that used them may have had no other letter there, but the
 // letters left behind are a second way on from the same letters (a chain's
 // last row, from which an earlier piece ran on into the letters after
-// another copy of its last few). The rows no path or piece used are grown
+// another copy of its last few). The letters before such a use (after it,
+// grown left) that only one of the rows on their side covers go into no
+// contig: an error's letter may have taken the path out of the chain there
+// (a piece run on past the chain's last letter with an error's C, then on
+// with another copy's rows). The rows no path or piece used are grown
 // too, once the chain has its length, to find such places where no piece
 // came. A fork taken with such a row may have gone the wrong way, and its
 // other ways be that place's own: the rows of their first two letters end
 // contigs where they were used too (a piece run on past the chain's last
 // letter with a letter of another copy's way).
 // A path's left end, and the right end of one short of the known length,
-// lose the letters fewer than four of its rows cover: an error that runs
-// into the chain there puts letters only its own row covers, and no table
-// tells the chain's first row from such an error. So does the right end of
+// lose the letters fewer than five of its rows cover: an error that runs
+// into the chain there puts letters only its own row covers (at 50 %
+// errors, the short rows of three more errors, rich in C and G, may lie
+// over one of them as well), and no table tells the chain's first row from
+// such an error. So does the right end of
 // a path before which spare rows would let a letter fit: it may have begun
 // a letter late and run out of the chain into an error. A path from where the
 // walk stopped, grown left past that place, has such an end inside it: its

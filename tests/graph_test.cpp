@@ -362,15 +362,30 @@ TEST(GraphContigs, PlainChainIsOneContigBarItsFirstLetters)
 {
     // A chain without repeats: the table fixes all of it, but no table tells
     // its first row from an error that runs into it, so the first letters
-    // fewer than four rows lie over are left out.
+    // fewer than five rows lie over are left out.
     for (unsigned seed : {81u, 82u, 83u}) {
         std::string chain = random_letters(seed, 300);
         GraphRebuild g = rebuild_with_contigs(Table(library_rows(chain)), chain);
         ASSERT_EQ(g.chain, chain);
         ASSERT_EQ(g.contigs.size(), 1u);
-        EXPECT_GE(g.contigs[0].size(), chain.size() - 3);
+        EXPECT_GE(g.contigs[0].size(), chain.size() - 4);
         EXPECT_EQ(chain.substr(chain.size() - g.contigs[0].size()), g.contigs[0]);
     }
+}
+
+// A 5000-letter window of the lambda phage at 50 % errors: the path began at
+// an error, TCCCCCCAG, that runs into the chain's letters 2324 to 2328 at its
+// fifth, and the four letters before them lie under that error's row and
+// three more errors' (CCCCCCAG, CCCCCAGG, CCCCAGGG). None of them may go
+// into a contig.
+TEST(GraphContigs, PathBegunInErrorsRowsIsCutWhereTheChainsBegin)
+{
+    const StoredTable window{"window_5000_start_through_errors.txt", "window_5000_start_through_errors_table.txt",
+                             5000, 11313};
+    std::string chain;
+    std::vector<std::string> rows;
+    ASSERT_NO_FATAL_FAILURE(read_stored_table(window, chain, rows));
+    expect_contigs_of(rebuild_with_contigs(Table(rows), chain), chain);
 }
 
 // An error that runs in at the chain's second letter, with a letter before
@@ -685,6 +700,12 @@ TEST(GraphContigs, PathRunningPastTheChainsEndIntoAnotherCopyEndsAContig)
         // at its second letter; the path, planted there, grew left from the
         // error's first A as if it were the other copy's.
         {"random_2000_walk_stopped_at_error.txt", "random_2000_walk_stopped_at_error_table.txt", 2000, 4657},
+        // A random chain at 50 % errors whose last six letters, GGGGGT, lie
+        // again at letters 1320 to 1325, followed by CG. The path ran on
+        // past the chain's last letter with the C of an error, CGGGGGTC,
+        // and on with that copy's rows, which its own path later stopped
+        // for want of: one letter after the error's.
+        {"random_5000_error_past_the_end.txt", "random_5000_error_past_the_end_table.txt", 5000, 11682},
     };
     for (const StoredTable &c : cases) {
         SCOPED_TRACE(c.chain);
