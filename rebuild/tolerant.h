@@ -79,7 +79,9 @@
 // crosses a join, and runs of its pieces are moved (X A B C Y becoming
 // X C B A Y), the joins put again by the beam (of 4 ways here: its growths
 // are short); the moves are ranked by laying them out whole up to 32 pieces,
-// by their joins alone up to 64. Each change is kept when the whole chain
+// by their joins alone up to 64. Last it is cut only where a row left over
+// fits its letters up to one copy of a word of 5 letters and on from the
+// other's, a join too short to cut at every copy, and the few pieces moved. Each change is kept when the whole chain
 // explains more rows; the two take turns while that gains, up to three
 // times, within three times the candidates' letters for each candidate. The
 // best but one is mended too, since it is sometimes the nearer; the one that

@@ -31,7 +31,12 @@
 // explains more rows is kept and the chain cut again, up to 4 times. Past
 // 32 pieces (the growths' cuts give 40 to 60 where a fifth of the rows are
 // missing) there are too many moves to lay out, and they are ranked by
-// their joins alone, up to 64 pieces.
+// their joins alone, up to 64 pieces. A word of 5 or 6 letters held twice
+// is too common to cut at, but the beam goes wrong at such words too (their
+// copies' joins are crossed by only a few rows, each missing a fifth of the
+// time); so a last pass cuts only where a row left over fits the chain's
+// letters up to one copy and on from the other's, which a row seldom does
+// by chance: few pieces, every move of them laid out whole.
 #include "tolerant_mend.h"
 
 #include <algorithm>
@@ -49,6 +54,8 @@ constexpr int JOIN_REACH = 60;  // letters a growth goes each way to find where 
 constexpr int REPEAT = 8;       // letters of a word held twice, after which pieces may be swapped
 constexpr int SHORT_REPEAT = 7;  // the same where no row spans the copy
 static_assert(SHORT_REPEAT <= REPEAT, "the short words include the long");
+constexpr int JOIN_WORD = 5;     // letters of a word held twice, at which an unexplained row shows a join
+static_assert(JOIN_WORD < SHORT_REPEAT, "rows show the joins at words too short to cut at");
 // Pieces whose moves are ranked by laying them out whole. The cuts where
 // growths leave the chain come to 25 to 35 pieces in tables with positive
 // errors, and 40 to 60 with a fifth of the rows missing; past 32 the moves
@@ -265,6 +272,58 @@ std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain)
     for (int cut = 1; cut < n; ++cut)
         if (unsupported(cut) && !unsupported(cut - 1))
             breaks.push_back(cut);
+    return breaks;
+}
+
+// A word of 5 or 6 letters held twice is too common to cut at every copy;
+// but a row left over whose letters fit the chain's up to one copy's end
+// and on from the other's seldom does so by chance.
+std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain)
+{
+    const int n = static_cast<int>(chain.size());
+    // Every word of 1 to 16 letters of the chain, by its key, with where it begins.
+    std::vector<std::pair<std::uint64_t, int>> words;
+    for (int p = 0; p < n; ++p) {
+        std::uint64_t w = 0;
+        for (int length = 1; length <= ROW_WIDTH && p + length <= n; ++length) {
+            w = w << 2 | chain[static_cast<size_t>(p + length - 1)];
+            words.push_back({row_key(w, length), p});
+        }
+    }
+    std::sort(words.begin(), words.end());
+    auto places = [&](std::uint64_t letters, int length) {
+        std::uint64_t key = row_key(letters, length);
+        return std::make_pair(std::lower_bound(words.begin(), words.end(), std::make_pair(key, -1)),
+                              std::lower_bound(words.begin(), words.end(), std::make_pair(key, n)));
+    };
+    auto same_word_before = [&](int i, int j) {
+        if (i == j || std::min(i, j) < JOIN_WORD)
+            return false;
+        for (int w = 1; w <= JOIN_WORD; ++w)
+            if (chain[static_cast<size_t>(i - w)] != chain[static_cast<size_t>(j - w)])
+                return false;
+        return true;
+    };
+    std::vector<bool> spanned = explained_rows(s, chain);
+    std::vector<int> breaks;
+    for (size_t r = 0; r < s.rows.size(); ++r) {
+        if (spanned[r])
+            continue;
+        const Row &row = s.rows[r];
+        for (int a = JOIN_WORD; a < row.length; ++a) {  // the row's first a letters, then the rest
+            int b = row.length - a;
+            auto heads = places(row.letters >> (2 * b), a);
+            if (heads.first == heads.second)
+                continue;
+            auto tails = places(row.letters & ((std::uint64_t{1} << (2 * b)) - 1), b);
+            for (auto h = heads.first; h != heads.second; ++h)
+                for (auto t = tails.first; t != tails.second; ++t)
+                    if (same_word_before(h->second + a, t->second)) {
+                        breaks.push_back(h->second + a);
+                        breaks.push_back(t->second);
+                    }
+        }
+    }
     return breaks;
 }
 
@@ -653,6 +712,15 @@ void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int 
             if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
                 break;
         }
+    // Last, cut only where unexplained rows show a join: few pieces, whose
+    // moves are all laid out whole.
+    for (int pass = 0; pass < REORDERS && !grow.spent() && laid < MOST_LAID; ++pass) {
+        std::vector<int> breaks = row_join_breaks(s, chain);
+        breaks.push_back(0);
+        breaks.push_back(static_cast<int>(chain.size()));
+        if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
+            break;
+    }
 }
 
 void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length,

@@ -40,6 +40,14 @@ void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int cha
 // come twice.
 std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain);
 
+// Where rows `chain` leaves unexplained show two of its pieces joined
+// wrongly: a row whose first letters end the chain's letters at i and whose
+// last letters begin them at j, where the letters before i and before j are
+// the same word of 5 letters (two copies of a word, after each of which the
+// chain went on the other's way); both i and j, unsorted, a place perhaps
+// more than once.
+std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain);
+
 // Moves runs of `chain`'s pieces between the places where their order may
 // be wrong, each move kept when the whole chain explains more rows.
 void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);

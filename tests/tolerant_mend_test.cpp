@@ -143,4 +143,32 @@ TEST(TolerantMend, ChanceJoinThroughAShortWordIsCut)
     EXPECT_FALSE(cut_after(chain, second));
 }
 
+// A word of 6 letters held twice, too short to cut at: the chain A w B C w D
+// read as C w B A w D, each copy of w going on with the other's way and the
+// read beginning inside the chain. The rows left over that cross the right
+// joins, A w to B and C w to D, show where to cut: after each copy of w in
+// the read, where the repeats' cuts are not.
+TEST(TolerantMend, RowsLeftOverShowJoinsAtAShortWord)
+{
+    const std::string w = "GCGGGC";
+    const std::string a = random_letters(31, 149) + "A", b = "T" + random_letters(32, 99),
+                      c = random_letters(33, 99) + "T", d = "A" + random_letters(34, 149);
+    const std::string chain = a + w + b + c + w + d;
+    std::vector<std::string> rows = library_rows(chain);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    const std::string read = c + w + b + a + w + d;
+    const int after_first = static_cast<int>(c.size() + w.size()),
+              after_second = static_cast<int>(read.size() - d.size());
+    auto has = [](const std::vector<int> &cuts, int at) { return std::find(cuts.begin(), cuts.end(), at) != cuts.end(); };
+    std::vector<int> repeats = tolerant::repeat_breaks(s, codes(read));
+    ASSERT_FALSE(has(repeats, after_first));
+    ASSERT_FALSE(has(repeats, after_second));
+    std::vector<int> joins = tolerant::row_join_breaks(s, codes(read));
+    EXPECT_TRUE(has(joins, after_first));
+    EXPECT_TRUE(has(joins, after_second));
+    EXPECT_TRUE(tolerant::row_join_breaks(s, codes(chain)).empty());
+}
+
 }  // namespace
