@@ -277,7 +277,9 @@ std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain)
 
 // A word of 5 or 6 letters held twice is too common to cut at every copy;
 // but a row left over whose letters fit the chain's up to one copy's end
-// and on from the other's seldom does so by chance.
+// and on from the other's seldom does so by chance. A row whose first a
+// letters end the chain's at i fits on from j when its letters from a - 5
+// on stand at j - 5 (the same five letters before i and before j).
 std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain)
 {
     const int n = static_cast<int>(chain.size());
@@ -291,39 +293,37 @@ std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain)
         }
     }
     std::sort(words.begin(), words.end());
-    auto places = [&](std::uint64_t letters, int length) {
-        std::uint64_t key = row_key(letters, length);
+    // Where the row's letters [from, to) begin in the chain.
+    auto places = [&](const Row &row, int from, int to) {
+        std::uint64_t letters = (row.letters >> (2 * (row.length - to))) & ((std::uint64_t{1} << (2 * (to - from))) - 1);
+        std::uint64_t key = row_key(letters, to - from);
         return std::make_pair(std::lower_bound(words.begin(), words.end(), std::make_pair(key, -1)),
                               std::lower_bound(words.begin(), words.end(), std::make_pair(key, n)));
     };
-    auto same_word_before = [&](int i, int j) {
-        if (i == j || std::min(i, j) < JOIN_WORD)
-            return false;
-        for (int w = 1; w <= JOIN_WORD; ++w)
-            if (chain[static_cast<size_t>(i - w)] != chain[static_cast<size_t>(j - w)])
-                return false;
-        return true;
-    };
+    std::vector<char> cut(static_cast<size_t>(n) + 1, 0);
     std::vector<bool> spanned = explained_rows(s, chain);
-    std::vector<int> breaks;
     for (size_t r = 0; r < s.rows.size(); ++r) {
         if (spanned[r])
             continue;
         const Row &row = s.rows[r];
         for (int a = JOIN_WORD; a < row.length; ++a) {  // the row's first a letters, then the rest
-            int b = row.length - a;
-            auto heads = places(row.letters >> (2 * b), a);
-            if (heads.first == heads.second)
+            auto heads = places(row, 0, a), tails = places(row, a - JOIN_WORD, row.length);
+            long n_heads = heads.second - heads.first, n_tails = tails.second - tails.first;
+            // A join needs a head and a tail at different places: one of
+            // each at the same place is the row read straight through.
+            if (n_heads == 0 || n_tails == 0 || (n_heads == 1 && n_tails == 1 && heads.first->second + a ==
+                                                                                   tails.first->second + JOIN_WORD))
                 continue;
-            auto tails = places(row.letters & ((std::uint64_t{1} << (2 * b)) - 1), b);
             for (auto h = heads.first; h != heads.second; ++h)
-                for (auto t = tails.first; t != tails.second; ++t)
-                    if (same_word_before(h->second + a, t->second)) {
-                        breaks.push_back(h->second + a);
-                        breaks.push_back(t->second);
-                    }
+                cut[static_cast<size_t>(h->second + a)] = 1;
+            for (auto t = tails.first; t != tails.second; ++t)
+                cut[static_cast<size_t>(t->second + JOIN_WORD)] = 1;
         }
     }
+    std::vector<int> breaks;
+    for (int i = 0; i <= n; ++i)
+        if (cut[static_cast<size_t>(i)] != 0)
+            breaks.push_back(i);
     return breaks;
 }
 

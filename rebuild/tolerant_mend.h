@@ -44,8 +44,7 @@ std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain);
 // wrongly: a row whose first letters end the chain's letters at i and whose
 // last letters begin them at j, where the letters before i and before j are
 // the same word of 5 letters (two copies of a word, after each of which the
-// chain went on the other's way); both i and j, unsorted, a place perhaps
-// more than once.
+// chain went on the other's way); both i and j, in order.
 std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain);
 
 // Moves runs of `chain`'s pieces between the places where their order may
