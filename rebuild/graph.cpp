@@ -1414,7 +1414,7 @@ struct Cut {
     std::vector<unsigned char> code;
     std::vector<char> ends;  // a contig ends before each letter, and after the last
     int first = 0, last = 0;  // the letters that go into contigs
-    int unsure_from = 0, unsure_to = 0;  // letters between them that go into none
+    std::vector<char> in_none;  // by letter: it goes into no contig
     int grown_left = 0;       // the letters put on the left, which come first
     std::vector<int> end_beside;  // letters put on the right with a letter beside them that ends the chain
     std::vector<int> begin_beside;  // letters put on the left with a letter beside them that begins the chain
@@ -1508,6 +1508,7 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
         cut.grown_left += step.side == LEFT ? 1 : 0;
     auto letters = path.code.begin() + path.begin;
     cut.code.assign(letters, letters + path.length());
+    cut.in_none.assign(cut.code.size(), 0);
     cut.ends.assign(static_cast<size_t>(path.length()) + 1, 0);
     for (int i = 0; i < path.length(); ++i) {
         int mark = path.mark[static_cast<size_t>(path.begin + i)];
@@ -1532,9 +1533,9 @@ Cut cut_path(const Path &path, bool unsure_left, bool unsure_right, Path &probe)
 // run on past the chain's last letter with an error's C, then on with the
 // copy's rows). As at an end of a path, such a letter lies under its own
 // row alone; so the letters before the use (after it, grown left) that
-// only one of the rows on their side covers go into no contig (`in_none`),
-// at times the chain's own last letter with them.
-void leave_out_lone_letters(const Cut &cut, const Spectrum &spectrum, const Cut::Use &use, std::vector<char> &in_none)
+// only one of the rows on their side covers go into no contig, at times
+// the chain's own last letter with them.
+void leave_out_lone_letters(Cut &cut, const Spectrum &spectrum, const Cut::Use &use)
 {
     const int n = static_cast<int>(cut.code.size());
     const int step = use.side == RIGHT ? -1 : 1;  // towards the letters put before the use
@@ -1550,7 +1551,7 @@ void leave_out_lone_letters(const Cut &cut, const Spectrum &spectrum, const Cut:
         }
         if (cover > 1)
             return;
-        in_none[static_cast<size_t>(i)] = 1;
+        cut.in_none[static_cast<size_t>(i)] = 1;
     }
 }
 
@@ -1621,11 +1622,10 @@ void contest_other_ways(const std::vector<Cut> &cuts, Path &probe, std::vector<c
 void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vector<char> &contested,
                  std::vector<std::string> &contigs)
 {
-    std::vector<char> in_none(cut.code.size(), 0);
     for (const Cut::Use &use : cut.uses)
         if (contested[static_cast<size_t>(use.row)] != 0) {
             cut.ends[static_cast<size_t>(use.at + (use.side == LEFT ? 1 : 0))] = 1;
-            leave_out_lone_letters(cut, spectrum, use, in_none);
+            leave_out_lone_letters(cut, spectrum, use);
         }
     for (int j : cut.end_beside)
         for (int i = std::max({cut.first, cut.grown_left, j - CONTEXT}); i < std::min(j, cut.last - 1); ++i)
@@ -1633,11 +1633,9 @@ void add_contigs(Cut &cut, const Spectrum &spectrum, Path &probe, const std::vec
     for (int j : cut.begin_beside)
         for (int i = std::max(cut.first, j) + 1; i < std::min({j + CONTEXT + 1, cut.grown_left, cut.last}); ++i)
             cut.ends[static_cast<size_t>(i)] |= other_way_beside(cut, spectrum, nullptr, RIGHT, i, probe);
-    for (int i = cut.unsure_from; i < std::min(cut.unsure_to, static_cast<int>(in_none.size())); ++i)
-        in_none[static_cast<size_t>(i)] = 1;
     std::string contig;
     for (int i = cut.first; i < cut.last; ++i) {
-        bool none = in_none[static_cast<size_t>(i)] != 0;
+        bool none = cut.in_none[static_cast<size_t>(i)] != 0;
         if (cut.ends[static_cast<size_t>(i)] != 0 || none)
             end_contig(contig, contigs);
         if (!none)
@@ -2014,8 +2012,9 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     // into letters it had used before, stops within a row's reach, and no
     // letter there tells. Those letters go into no contig.
     if (walk_stop && cuts[0].grown_left > 0) {
-        cuts[0].unsure_from = cuts[0].grown_left;
-        cuts[0].unsure_to = cuts[0].grown_left + LOOK_AHEAD;
+        std::vector<char> &in_none = cuts[0].in_none;
+        auto from = in_none.begin() + cuts[0].grown_left;
+        std::fill(from, from + std::min<long>(LOOK_AHEAD, in_none.end() - from), 1);
     }
     std::vector<char> contested(spectrum.copies.size(), 0);
     note_contested(path, contested);

@@ -702,25 +702,26 @@ void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int cha
 void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time)
 {
     long long laid = 0;
-    for (bool with_growths : {false, true})
-        for (int pass = 0; pass < REORDERS && !grow.spent() && laid < MOST_LAID; ++pass) {
-            std::vector<int> breaks = repeat_breaks(s, chain);
-            if (with_growths) {
-                std::vector<int> more = growth_breaks(s, chain, grow);
-                breaks.insert(breaks.end(), more.begin(), more.end());
-            }
-            if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
-                break;
-        }
+    // Passes of moves, the chain cut again by `breaks_of` after each kept.
+    auto passes = [&](auto &&breaks_of) {
+        for (int pass = 0; pass < REORDERS && !grow.spent() && laid < MOST_LAID; ++pass)
+            if (!reorder_once(s, chain, e, sorted_unique(breaks_of()), grow, chain_length, seed_time, laid))
+                return;
+    };
+    passes([&] { return repeat_breaks(s, chain); });
+    passes([&] {
+        std::vector<int> breaks = repeat_breaks(s, chain), more = growth_breaks(s, chain, grow);
+        breaks.insert(breaks.end(), more.begin(), more.end());
+        return breaks;
+    });
     // Last, cut only where unexplained rows show a join: few pieces, whose
     // moves are all laid out whole.
-    for (int pass = 0; pass < REORDERS && !grow.spent() && laid < MOST_LAID; ++pass) {
+    passes([&] {
         std::vector<int> breaks = row_join_breaks(s, chain);
         breaks.push_back(0);
         breaks.push_back(static_cast<int>(chain.size()));
-        if (!reorder_once(s, chain, e, sorted_unique(breaks), grow, chain_length, seed_time, laid))
-            break;
-    }
+        return breaks;
+    });
 }
 
 void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length,
