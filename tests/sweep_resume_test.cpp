@@ -163,9 +163,17 @@ TEST_F(StoppedSweep, PartialOfAnotherSweepIsRefusedWithWhatDiffers)
     EXPECT_NE(run.err.find("its columns differ (another build of hybridex-sweep): chain,length there"),
               std::string::npos)
         << run.err;
-    // A partial shorter than the tables its record counts lost rows.
+    // A partial shorter than the tables its record counts lost rows. The
+    // record may count fewer tables than the partial holds (the signal can
+    // come between a table's rows and its checkpoint), so the partial is
+    // cut a byte short of the record's count, not by half.
     write_file(dir.file("rows.csv.resume"), record);
-    write_file(dir.file("rows.csv.partial"), partial.substr(0, partial.size() / 2));
+    std::size_t kept = record.find("\nkept ");
+    ASSERT_NE(kept, std::string::npos);
+    long tables = 0, bytes = 0;
+    ASSERT_EQ(std::sscanf(record.c_str() + kept, "\nkept %ld %ld", &tables, &bytes), 2);
+    ASSERT_GT(bytes, 0);
+    write_file(dir.file("rows.csv.partial"), partial.substr(0, static_cast<std::size_t>(bytes) - 1));
     run = resume();
     EXPECT_EQ(run.run.status, 1);
     EXPECT_NE(run.err.find("fewer than the"), std::string::npos) << run.err;
