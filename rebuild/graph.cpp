@@ -3,6 +3,7 @@
 #include "graph.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -2014,7 +2015,7 @@ std::string longest_path(const Spectrum &spectrum, const OligoRow *joined, int c
     if (walk_stop && cuts[0].grown_left > 0) {
         std::vector<char> &in_none = cuts[0].in_none;
         auto from = in_none.begin() + cuts[0].grown_left;
-        std::fill(from, from + std::min<long>(LOOK_AHEAD, in_none.end() - from), 1);
+        std::fill(from, from + std::min<std::ptrdiff_t>(LOOK_AHEAD, in_none.end() - from), 1);
     }
     std::vector<char> contested(spectrum.copies.size(), 0);
     note_contested(path, contested);

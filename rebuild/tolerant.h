@@ -81,11 +81,12 @@
 // are short); the moves are ranked by laying them out whole up to 32 pieces,
 // by their joins alone up to 64. Last it is cut only where a row left over
 // fits its letters up to one copy of a word of 5 letters and on from the
-// other's, a join too short to cut at every copy, and the few pieces moved. Each change is kept when the whole chain
-// explains more rows; the two take turns while that gains, up to three
-// times, within three times the candidates' letters for each candidate. The
-// best but one is mended too, since it is sometimes the nearer; the one that
-// then explains more rows is taken. Not past 2000 letters.
+// other's, a join too short to cut at every copy, and the few pieces
+// moved. Each change is kept when the whole chain explains more rows; the
+// two take turns while that gains, up to three times, within three times
+// the candidates' letters for each candidate. The best but one is mended
+// too, since it is sometimes the nearer; the one that then explains more
+// rows is taken. Not past 2000 letters.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000

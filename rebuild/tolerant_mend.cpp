@@ -275,11 +275,9 @@ std::vector<int> repeat_breaks(const Spectrum &s, const Letters &chain)
     return breaks;
 }
 
-// A word of 5 or 6 letters held twice is too common to cut at every copy;
-// but a row left over whose letters fit the chain's up to one copy's end
-// and on from the other's seldom does so by chance. A row whose first a
-// letters end the chain's at i fits on from j when its letters from a - 5
-// on stand at j - 5 (the same five letters before i and before j).
+// A row whose first a letters end the chain's at i fits on from j when its
+// letters from a - 5 on stand at j - 5 (the same five letters before i and
+// before j).
 std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain)
 {
     const int n = static_cast<int>(chain.size());
