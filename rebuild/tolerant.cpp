@@ -377,35 +377,18 @@ Letters codes_of(const std::string &text)
 }
 
 
-}  // namespace
-
-std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+// One search: candidates grown from seeds and from the alternatives kept
+// aside, a layout of their pieces, and the best two mended; `best`, when
+// not empty, is the first candidate. A candidate that stops short of the
+// known length is filled with random letters or, with `pieces`, followed
+// by pieces grown from the rows it leaves unexplained (see add_pieces);
+// `stopped_short` tells whether one did. Returns the best chain, and what
+// it explains in `best_explained`.
+Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node> &pool, int chain_length,
+               std::time_t seed_time, bool pieces, Letters best, Explained &best_explained, bool &stopped_short)
 {
-    if (chain_length <= 0)
-        return std::string();
-    chain_length = std::min(chain_length, CHAIN_CAPACITY);
-    TolerantScratch &scratch = thread_scratch<TolerantScratch>();
-    Spectrum &spectrum = scratch.spectrum, &back = scratch.back;
-    std::vector<Node> &pool = scratch.pool;
-    read_spectrum(spectrum, back, joined, rows);
-
-    // A table whose rows run on without a miss: the graph's path, unless
-    // more than 3 % of its stretches are no row (the graph meets them only
-    // where it fills or joins pieces; a table without negative errors
-    // gives at most 2 %, one with 1 % of its rows missing at least 6 %).
-    // A table with rows missing is at chance for the graph, and costs it
-    // most (its look ahead runs into every gap).
-    Letters best;
-    Explained best_explained;
-    best_explained.score = std::numeric_limits<long long>::min();
-    if (rows_run_on(spectrum)) {
-        std::string graph = rebuild_by_graph(joined, rows, chain_length, seed_time);
-        best = codes_of(graph);
-        best_explained = explained(spectrum, best);
-        if (best_explained.misses * 100 <= 3 * best_explained.stretches)
-            return graph;
-    }
-
+    stopped_short = false;
+    const bool long_chain = chain_length > LONG_CHAIN;
     long long grown = 0, budget = letter_budget(chain_length);
     Beam right(spectrum, pool, grown), left(back, pool, grown);
     std::vector<Letters> grown_candidates;  // as grown, before filling
@@ -416,6 +399,11 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
         if (static_cast<int>(c.size()) > chain_length)
             c.resize(static_cast<size_t>(chain_length));
         grown_candidates.push_back(c);
+        stopped_short = stopped_short || static_cast<int>(c.size()) < chain_length;
+        if (pieces && static_cast<int>(c.size()) < chain_length) {
+            BeamGrower grow(right, left, grown, grown + budget);
+            add_pieces(spectrum, c, chain_length, grow);
+        }
         fill(c, chain_length, seed_time);
         Explained e = explained(spectrum, c);
         if (e.score <= best_explained.score) {
@@ -437,7 +425,6 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     // beam grows past by 8 letters, left and right together (errors are
     // left at once).
     int seeds = 0;
-    const bool long_chain = chain_length > LONG_CHAIN;
     const int most_seeds = long_chain ? 1 : chain_length <= SHORT_CHAIN ? 2 * SEEDS : SEEDS;
     for (size_t r = 0; r < spectrum.rows.size() && seeds < most_seeds && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
@@ -508,6 +495,54 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
             }
         }
     }
+    return best;
+}
+
+}  // namespace
+
+std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
+{
+    if (chain_length <= 0)
+        return std::string();
+    chain_length = std::min(chain_length, CHAIN_CAPACITY);
+    TolerantScratch &scratch = thread_scratch<TolerantScratch>();
+    Spectrum &spectrum = scratch.spectrum, &back = scratch.back;
+    std::vector<Node> &pool = scratch.pool;
+    read_spectrum(spectrum, back, joined, rows);
+
+    // A table whose rows run on without a miss: the graph's path, unless
+    // more than 3 % of its stretches are no row (the graph meets them only
+    // where it fills or joins pieces; a table without negative errors
+    // gives at most 2 %, one with 1 % of its rows missing at least 6 %).
+    // A table with rows missing is at chance for the graph, and costs it
+    // most (its look ahead runs into every gap).
+    Letters best;
+    Explained best_explained;
+    best_explained.score = std::numeric_limits<long long>::min();
+    if (rows_run_on(spectrum)) {
+        std::string graph = rebuild_by_graph(joined, rows, chain_length, seed_time);
+        best = codes_of(graph);
+        best_explained = explained(spectrum, best);
+        if (best_explained.misses * 100 <= 3 * best_explained.stretches)
+            return graph;
+    }
+
+    // Two searches, whose candidates that stop short are filled with random
+    // letters in one and followed by pieces in the other: each goes wrong
+    // on chains the other reads, and the one that explains more is taken.
+    // Where no candidate stopped short they are the same search.
+    Explained pieced_explained = best_explained;
+    bool stopped_short = false;
+    Letters filled = search(spectrum, back, pool, chain_length, seed_time, false, best, best_explained, stopped_short);
+    if (stopped_short && chain_length <= LONG_CHAIN) {
+        Letters pieced =
+            search(spectrum, back, pool, chain_length, seed_time, true, best, pieced_explained, stopped_short);
+        if (pieced_explained.score > best_explained.score) {
+            filled = std::move(pieced);
+            best_explained = pieced_explained;
+        }
+    }
+    best = std::move(filled);
     if (best.empty())  // nothing grew: random letters, as a candidate would be filled
         fill(best, chain_length, seed_time);
     std::string chain;

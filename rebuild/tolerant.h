@@ -54,6 +54,18 @@
 // regrown to the known length, closest first; one that gives a better
 // whole chain brings its own alternatives after it.
 //
+// A way that goes on after the wrong copy of a repeat, where missing rows
+// made the other copy's way look as good, runs out of the chain before the
+// known length (the rows of the chain's own way after the other copy are
+// then used up); no alternative kept aside may reach past that place
+// either. Random letters would fill the rest. So the search is made twice:
+// once with such candidates filled with random letters, and once with
+// them followed by pieces of the chain grown from the rows they leave
+// unexplained, which the mending below moves into place (on random
+// 1000-letter chains with a fifth of their rows missing, each goes wrong
+// on chains the other reads). The one whose mended chain explains more
+// rows is taken; where no candidate stopped short the two are one search.
+//
 // A layout of the candidates' pieces. The candidates go wrong at different
 // places, so their words of 20 letters make a graph (a link where a
 // candidate puts one word after another) whose runs with one way in and
@@ -77,8 +89,9 @@
 // candidate is cut after each copy of a word of 8 letters or more that it
 // holds twice, after a copy of one of 7 that no row spans, and where no row
 // crosses a join, and runs of its pieces are moved (X A B C Y becoming
-// X C B A Y), the joins put again by the beam (of 4 ways here: its growths
-// are short); the moves are ranked by laying them out whole up to 32 pieces,
+// X C B A Y), the joins put again: letters that end one piece and begin
+// the next put once, or the beam's (of 4 ways here: its growths are
+// short); the moves are ranked by laying them out whole up to 32 pieces,
 // by their joins alone up to 64. Last it is cut only where a row left over
 // fits its letters up to one copy of a word of 5 letters and on from the
 // other's, a join too short to cut at every copy, and the few pieces
@@ -93,7 +106,8 @@
 // letters (80 000 * (1000 / length)^2, at least twice the length). Past
 // 2000 letters a table fixes its chain a third of the time or less and no
 // width of beam reads better than chance, so a single seed, a single
-// growth from the chain's left end and a beam of 3 ways are all it gets.
+// growth from the chain's left end and a beam of 3 ways are all it gets,
+// and one search.
 //
 // Randomness. Only letters that fill up to the known length are drawn, from
 // the project's generator seeded with seed_time + TOLERANT_SEED_OFFSET, away

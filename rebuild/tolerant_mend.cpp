@@ -23,9 +23,11 @@
 // growths from the rows left over leave it. Runs of pieces are then moved:
 // X A B C Y becomes X C B A Y (B may be empty: A and C swapped), which
 // undoes the swaps above. A piece cut a few letters off the right place
-// costs some twenty rows at each join, so the joins of a move are put again
-// by the beam (from 16 letters before each, up to where its letters meet
-// the next piece's). All moves are ranked twice, by their letters as they
+// costs some twenty rows at each join, so the joins of a move are put again:
+// letters that end one piece and begin the next (pieces of two growths
+// often overlap so) are put once, or the beam grows from 16 letters
+// before the join up to where its letters meet the next piece's (it may
+// go wrong there, not knowing which rows the rest of the chain has used). All moves are ranked twice, by their letters as they
 // are and by their joins put again (worked out once for each pair of
 // pieces), and the best 8 of each ranking are laid out whole; a move that
 // explains more rows is kept and the chain cut again, up to 4 times. Past
@@ -555,8 +557,9 @@ private:
 
     const Join &join(int a, int b) const { return joins_[static_cast<size_t>(a * k_ + b)]; }
 
-    // Each pair's join, put again by the beam where that explains more; a
-    // piece and its own next keep theirs.
+    // Each pair's join, put again where that explains more, with the
+    // letters the second piece begins with that end the first left out
+    // once, or by the beam; a piece and its own next keep theirs.
     void find_joins()
     {
         joins_.assign(static_cast<size_t>(k_ * k_), Join());
@@ -566,8 +569,15 @@ private:
                     continue;
                 const Letters &a = pieces_[static_cast<size_t>(x)], &b = pieces_[static_cast<size_t>(y)];
                 Join &j = joins_[static_cast<size_t>(x * k_ + y)];
-                j.score = across(part(a, static_cast<int>(a.size() - std::min<size_t>(a.size(), 16)), static_cast<int>(a.size())), j, b);
-                if (y == x + 1 || b.size() < static_cast<size_t>(K) || grow_.spent())
+                const Letters tail = part(a, static_cast<int>(a.size() - std::min<size_t>(a.size(), 16)), static_cast<int>(a.size()));
+                j.score = across(tail, j, b);
+                if (y == x + 1)
+                    continue;
+                Join o;
+                o.skip = overlap(a, b);
+                if (o.skip > 0 && (o.score = across(tail, o, b)) > j.score)
+                    j = o;
+                if (b.size() < static_cast<size_t>(K) || grow_.spent())
                     continue;
                 Join r;
                 r.drop = static_cast<int>(std::min<size_t>(16, a.size() / 2));
@@ -587,6 +597,17 @@ private:
                     break;
                 }
             }
+    }
+
+    // The most letters, up to 16, that end `a` and begin `b` alike: pieces
+    // of different growths overlap so, and joined whole would hold those
+    // letters twice.
+    static int overlap(const Letters &a, const Letters &b)
+    {
+        for (int d = static_cast<int>(std::min({a.size(), b.size(), size_t{16}})); d > 0; --d)
+            if (std::equal(a.end() - d, a.end(), b.begin()))
+                return d;
+        return 0;
     }
 
     long long joins_score(const std::vector<int> &o) const
@@ -665,6 +686,21 @@ std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, 
             growths.push_back(std::move(growth));
     }
     return growths;
+}
+
+void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow)
+{
+    std::vector<bool> spanned = explained_rows(s, chain);
+    for (size_t r = 0; r < s.rows.size() && static_cast<int>(chain.size()) < chain_length && !grow.spent(); ++r) {
+        const Row &row = s.rows[r];
+        if (spanned[r] || static_cast<int>(chain.size()) + row.length + 8 > chain_length)
+            continue;
+        Letters longer = grow.right(joined(chain, row_letters(row)), chain_length);
+        if (longer.size() < chain.size() + row.length + 8)
+            continue;  // an error's row, which grows nowhere
+        chain = std::move(longer);
+        spanned = explained_rows(s, chain);
+    }
 }
 
 void mend(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time)

@@ -28,6 +28,15 @@ public:
 // none from a row that grows fewer than 8 letters (an error's).
 std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, Grower &grow, int most);
 
+// Follows `chain`, short of `chain_length`, with pieces of the chain it
+// leaves out: each grown right from the first row in table order that it
+// leaves unexplained and that grows 8 letters past itself (an error's
+// grows nowhere), put after it, until it has the length or no such row is
+// left. A chain that stops short went wrong at a fork and ran out of the
+// chain; random letters after it would hold nothing of the rest, but these
+// pieces do, and the moves of `reorder` can put them in their place.
+void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow);
+
 // Puts in `chain` the stretches that growths from its unexplained rows
 // span, each change kept when the whole chain explains more rows; `e` is
 // what `chain` explains, before and after.

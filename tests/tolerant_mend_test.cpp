@@ -37,16 +37,18 @@ std::string text(const Letters &c)
 }
 
 // Grows as a beam that never goes wrong would: on from where the given
-// letters' last (or first) 16 stand in the chain.
+// letters' last (or first) 16 stand in the chain, or, when they do not, the
+// most of them that do, at least 8 (a row put after other letters).
 class ChainGrower : public tolerant::Grower {
 public:
     explicit ChainGrower(const std::string &chain) : chain_(chain) {}
     Letters right(const Letters &prefix, int length) override
     {
         std::string p = text(prefix);
-        size_t t = std::min<size_t>(16, p.size());
-        size_t at = chain_.find(p.substr(p.size() - t));
-        if (t == 0 || at == std::string::npos)
+        size_t t = std::min<size_t>(16, p.size()), at = std::string::npos;
+        for (; t >= 8 && (at = chain_.find(p.substr(p.size() - t))) == std::string::npos; --t) {
+        }
+        if (at == std::string::npos)
             return prefix;
         for (size_t i = at + t; i < chain_.size() && static_cast<int>(p.size()) < length; ++i)
             p += chain_[i];
@@ -169,6 +171,70 @@ TEST(TolerantMend, RowsLeftOverShowJoinsAtAShortWord)
     EXPECT_TRUE(has(joins, after_first));
     EXPECT_TRUE(has(joins, after_second));
     EXPECT_TRUE(tolerant::row_join_breaks(s, codes(chain)).empty());
+}
+
+// Grows nothing, as a beam that has left the chain: only the letters of the
+// pieces themselves can join them.
+class StuckGrower : public tolerant::Grower {
+public:
+    Letters right(const Letters &prefix, int) override { return prefix; }
+    Letters left(const Letters &suffix, int) override { return suffix; }
+    bool spent() const override { return false; }
+};
+
+// The chain read round from its middle, as a growth from a seed there to
+// the chain's end and a piece from its first letters to the seed make it:
+// B + A for A + B, the pieces overlapping by a letter (the seed's first, in
+// both) and the chain's last letter lost. Cut where they meet and moved
+// back, the letter they share is put once: with no beam to put the join
+// again, only so does the read explain every row but an end letter's.
+TEST(TolerantMend, OverlappingPiecesAreJoinedOnce)
+{
+    const std::string chain = random_letters(41, 400);
+    const size_t seed = 230;
+    std::vector<std::string> rows = library_rows(chain);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    const std::string read = chain.substr(seed, chain.size() - 1 - seed) + chain.substr(0, seed + 1);
+    ASSERT_EQ(read.size(), chain.size());
+    Letters letters = codes(read);
+    tolerant::Explained e = tolerant::explained(s, letters);
+    StuckGrower grow;
+    tolerant::reorder(s, letters, e, grow, static_cast<int>(chain.size()), TIME);
+    // Either end letter may be the one lost: the rows of each are as many.
+    EXPECT_NE(text(letters).find(chain.substr(1, chain.size() - 2)), std::string::npos) << text(letters);
+}
+
+// x w y w z read as x w z: the way on after the first copy of w taken from
+// the second, so the read runs out of the chain 157 letters short. w is a
+// word of 7 letters too cool to hold a row, so that every row the read
+// leaves unexplained lies across the first copy or in y. Pieces grown from
+// them follow the read and hold y; moved, they give the chain back.
+TEST(TolerantMend, PiecesFollowAChainThatStopsShort)
+{
+    const std::string w = "ATTAGCA";
+    const std::string x = random_letters(51, 150), y = random_letters(52, 150), z = random_letters(53, 150);
+    const std::string chain = x + w + y + w + z;
+    std::vector<std::string> rows = library_rows(chain);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    const int length = static_cast<int>(chain.size());
+    ChainGrower grow(chain);
+    const Letters short_read = codes(x + w + z);
+    Letters read = short_read;
+    tolerant::add_pieces(s, read, length, grow);
+    ASSERT_EQ(static_cast<int>(read.size()), length);
+    EXPECT_TRUE(std::equal(short_read.begin(), short_read.end(), read.begin()));
+    EXPECT_NE(text(read).find(w + y.substr(0, 140)), std::string::npos) << text(read);
+    tolerant::Explained e = tolerant::explained(s, read);
+    tolerant::reorder(s, read, e, grow, length, TIME);
+    EXPECT_EQ(text(read), chain);
+
+    Letters whole = codes(chain);  // nothing left out, nothing added
+    tolerant::add_pieces(s, whole, length, grow);
+    EXPECT_EQ(text(whole), chain);
 }
 
 }  // namespace

@@ -171,7 +171,9 @@ TEST(TolerantRebuild, LosesNoMoreThanTheLettersOnlyMissingRowsHold)
 }
 
 // Sweeps' tables of random chains with a fifth of their rows missing, in
-// the order the sweep drew them, at their times: each rebuilt exactly.
+// the order the sweep drew them, at their times: each rebuilt exactly. (The
+// last two: `--random 40 --length 1000 --errors 0,20 --negative 20 --seed
+// 16`, random_1000_2 and random_1000_17 without positive errors.)
 TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
 {
     const struct {
@@ -189,6 +191,17 @@ TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
         // pieces, whose moves were not tried; ranked by their joins alone,
         // one of them mends it.
         {{"random_1000_letters_read_twice.txt", "random_1000_letters_read_twice_table.txt", 1000, 1040}, 46016},
+        // GTGCCCG lies at 746 and 914, and CGCCTTAA at 396 and 361. Every
+        // candidate went on after one copy with the other's letters, ran out
+        // of the chain 90 to 790 letters short, and was filled with random
+        // letters; the best, mended, still held 136 of them. Followed by
+        // pieces grown from the rows they leave unexplained, the two best
+        // explain more than the chain's own rows but 100, and mend to it.
+        {{"random_1000_stops_short.txt", "random_1000_stops_short_table.txt", 1000, 1056}, 6016},
+        // The best candidate, mended, was the chain read round from letter
+        // 433: letters 433 to 998, then 0 to 433. Moved back, the two
+        // pieces share letter 433; put once, it is the chain.
+        {{"random_1000_pieces_overlap.txt", "random_1000_pieces_overlap_table.txt", 1000, 1079}, 66016},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.chain);
