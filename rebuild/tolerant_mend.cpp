@@ -27,7 +27,8 @@
 // letters that end one piece and begin the next (pieces of two growths
 // often overlap so) are put once, or the beam grows from 16 letters
 // before the join up to where its letters meet the next piece's (it may
-// go wrong there, not knowing which rows the rest of the chain has used). All moves are ranked twice, by their letters as they
+// go wrong there, not knowing which rows the rest of the chain has used).
+// All moves are ranked twice, by their letters as they
 // are and by their joins put again (worked out once for each pair of
 // pieces), and the best 8 of each ranking are laid out whole; a move that
 // explains more rows is kept and the chain cut again, up to 4 times. Past
@@ -557,9 +558,9 @@ private:
 
     const Join &join(int a, int b) const { return joins_[static_cast<size_t>(a * k_ + b)]; }
 
-    // Each pair's join, put again where that explains more, with the
-    // letters the second piece begins with that end the first left out
-    // once, or by the beam; a piece and its own next keep theirs.
+    // Each pair's join, put again where that explains more: the letters
+    // that end the first piece and begin the second put once, or the
+    // beam's between them; a piece and its own next keep theirs.
     void find_joins()
     {
         joins_.assign(static_cast<size_t>(k_ * k_), Join());
@@ -569,14 +570,18 @@ private:
                     continue;
                 const Letters &a = pieces_[static_cast<size_t>(x)], &b = pieces_[static_cast<size_t>(y)];
                 Join &j = joins_[static_cast<size_t>(x * k_ + y)];
-                const Letters tail = part(a, static_cast<int>(a.size() - std::min<size_t>(a.size(), 16)), static_cast<int>(a.size()));
+                const int n = static_cast<int>(a.size());
+                const Letters tail = part(a, n - std::min(n, 16), n);
                 j.score = across(tail, j, b);
                 if (y == x + 1)
                     continue;
                 Join o;
                 o.skip = overlap(a, b);
-                if (o.skip > 0 && (o.score = across(tail, o, b)) > j.score)
-                    j = o;
+                if (o.skip > 0) {
+                    o.score = across(tail, o, b);
+                    if (o.score > j.score)
+                        j = o;
+                }
                 if (b.size() < static_cast<size_t>(K) || grow_.spent())
                     continue;
                 Join r;
