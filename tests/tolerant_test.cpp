@@ -191,12 +191,13 @@ TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
         // pieces, whose moves were not tried; ranked by their joins alone,
         // one of them mends it.
         {{"random_1000_letters_read_twice.txt", "random_1000_letters_read_twice_table.txt", 1000, 1040}, 46016},
-        // GTGCCCG lies at 746 and 914, and CGCCTTAA at 396 and 361. Every
+        // GTGCCCG lies at 746 and 914, and CGCCTTAA at 361 and 396. Every
         // candidate went on after one copy with the other's letters, ran out
-        // of the chain 90 to 790 letters short, and was filled with random
-        // letters; the best, mended, still held 136 of them. Followed by
-        // pieces grown from the rows they leave unexplained, the two best
-        // explain more than the chain's own rows but 100, and mend to it.
+        // of the chain 230 to 950 letters short, and was filled with random
+        // letters; the best, mended, still lacked 136 of the chain's letters.
+        // Followed by pieces grown from the rows they leave unexplained, the
+        // candidates explain 644 to 706 rows instead of 167 to 306 (the
+        // chain 789), and the best mends to the chain.
         {{"random_1000_stops_short.txt", "random_1000_stops_short_table.txt", 1000, 1056}, 6016},
         // The best candidate, mended, was the chain read round from letter
         // 433: letters 433 to 998, then 0 to 433. Moved back, the two
