@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -289,52 +290,6 @@ long long letter_budget(int chain_length)
     return std::max(MOST_LETTERS * 1000 * 1000 / (n * n), 2 * n);
 }
 
-// Whether `c` may follow the letters of `tail` (the last lowest, `known`
-// of them real) with no row missing: every stretch of 30 and 32 it closes
-// is a row, and it closes one.
-bool fits(const Spectrum &s, std::uint32_t tail, int known, int c)
-{
-    std::uint64_t t = (static_cast<std::uint64_t>(tail) << 2) | static_cast<std::uint64_t>(c);
-    bool any = false;
-    int sum = 0;
-    for (int length = 1; length <= std::min(known + 1, ROW_WIDTH); ++length) {
-        sum += code_temp(static_cast<int>((t >> (2 * (length - 1))) & 3u));
-        if (sum == TARGET_LOW || sum == TARGET_HIGH) {
-            if (s.row_of.find(row_key(t & ((std::uint64_t{1} << (2 * length)) - 1), length)) < 0)
-                return false;
-            any = true;
-        }
-        if (sum >= TARGET_HIGH)
-            break;
-    }
-    return any;
-}
-
-// How far `row` grows right with no row missing, up to `most` letters: each
-// step the first letter that fits and after which another fits (a positive
-// error may offer a second letter, which then leads nowhere).
-int strict_run(const Spectrum &s, const Row &row, int most)
-{
-    std::uint32_t tail = row.letters;
-    int known = row.length;
-    for (int run = 0; run < most; ++run) {
-        int next = -1;
-        for (int c = 0; c < 4 && next < 0; ++c) {
-            if (!fits(s, tail, known, c))
-                continue;
-            std::uint32_t after = (tail << 2) | static_cast<std::uint32_t>(c);
-            for (int d = 0; d < 4 && next < 0; ++d)
-                if (fits(s, after, std::min(known + 1, ROW_WIDTH), d))
-                    next = c;
-        }
-        if (next < 0)
-            return run;
-        tail = (tail << 2) | static_cast<std::uint32_t>(next);
-        known = std::min(known + 1, ROW_WIDTH);
-    }
-    return most;
-}
-
 // Whether the table looks complete: of its first 32 rows, at least 30 %
 // grow 24 letters with no row missing. Without negative errors 15 to 32
 // of them do (fewer with more positive errors, which grow nowhere: half the
@@ -376,16 +331,21 @@ Letters codes_of(const std::string &text)
     return codes;
 }
 
+// What follows a candidate that stops short of the known length.
+enum class Filling {
+    random,             // random letters
+    pieces,             // pieces grown from the rows it leaves unexplained
+    pieces_running_on,  // the same, from rows that run on with no row missing
+};
 
 // One search: candidates grown from seeds and from the alternatives kept
 // aside, a layout of their pieces, and the best two mended; `best`, when
 // not empty, is the first candidate. A candidate that stops short of the
-// known length is filled with random letters or, with `pieces`, followed
-// by pieces grown from the rows it leaves unexplained (see add_pieces);
+// known length is filled as `filling` says (see add_pieces);
 // `stopped_short` tells whether one did. Returns the best chain, and what
 // it explains in `best_explained`.
 Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node> &pool, int chain_length,
-               std::time_t seed_time, bool pieces, Letters best, Explained &best_explained, bool &stopped_short)
+               std::time_t seed_time, Filling filling, Letters best, Explained &best_explained, bool &stopped_short)
 {
     stopped_short = false;
     const bool long_chain = chain_length > LONG_CHAIN;
@@ -400,9 +360,9 @@ Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node>
             c.resize(static_cast<size_t>(chain_length));
         grown_candidates.push_back(c);
         stopped_short = stopped_short || static_cast<int>(c.size()) < chain_length;
-        if (pieces && static_cast<int>(c.size()) < chain_length) {
+        if (filling != Filling::random && static_cast<int>(c.size()) < chain_length) {
             BeamGrower grow(right, left, grown, grown + budget);
-            add_pieces(spectrum, c, chain_length, grow);
+            add_pieces(spectrum, c, chain_length, grow, filling == Filling::pieces_running_on);
         }
         fill(c, chain_length, seed_time);
         Explained e = explained(spectrum, c);
@@ -527,22 +487,25 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
             return graph;
     }
 
-    // Two searches, whose candidates that stop short are filled with random
-    // letters in one and followed by pieces in the other: each goes wrong
-    // on chains the other reads, and the one that explains more is taken.
-    // Where no candidate stopped short they are the same search.
-    Explained pieced_explained = best_explained;
-    bool stopped_short = false;
-    Letters filled = search(spectrum, back, pool, chain_length, seed_time, false, best, best_explained, stopped_short);
-    if (stopped_short && chain_length <= LONG_CHAIN) {
-        Letters pieced =
-            search(spectrum, back, pool, chain_length, seed_time, true, best, pieced_explained, stopped_short);
-        if (pieced_explained.score > best_explained.score) {
-            filled = std::move(pieced);
-            best_explained = pieced_explained;
+    // Three searches, whose candidates that stop short are filled with
+    // random letters in the first and followed by pieces in the others:
+    // each goes wrong on chains another reads, and the one that explains
+    // most is taken. Where no candidate stopped short they are the same
+    // search.
+    const Explained graph_explained = best_explained;
+    bool stopped_short = false, again_short = false;
+    Letters chosen =
+        search(spectrum, back, pool, chain_length, seed_time, Filling::random, best, best_explained, stopped_short);
+    if (stopped_short && chain_length <= LONG_CHAIN)
+        for (Filling filling : {Filling::pieces, Filling::pieces_running_on}) {
+            Explained e = graph_explained;
+            Letters pieced = search(spectrum, back, pool, chain_length, seed_time, filling, best, e, again_short);
+            if (e.score > best_explained.score) {
+                chosen = std::move(pieced);
+                best_explained = e;
+            }
         }
-    }
-    best = std::move(filled);
+    best = std::move(chosen);
     if (best.empty())  // nothing grew: random letters, as a candidate would be filled
         fill(best, chain_length, seed_time);
     std::string chain;

@@ -58,13 +58,19 @@
 // made the other copy's way look as good, runs out of the chain before the
 // known length (the rows of the chain's own way after the other copy are
 // then used up); no alternative kept aside may reach past that place
-// either. Random letters would fill the rest. So the search is made twice:
-// once with such candidates filled with random letters, and once with
-// them followed by pieces of the chain grown from the rows they leave
-// unexplained, which the mending below moves into place (on random
-// 1000-letter chains with a fifth of their rows missing, each goes wrong
-// on chains the other reads). The one whose mended chain explains more
-// rows is taken; where no candidate stopped short the two are one search.
+// either. Random letters would fill the rest. So the search is made three
+// times: once with such candidates filled with random letters, and twice
+// with them followed by pieces of the chain grown from the rows they leave
+// unexplained, which the mending below moves into place; the pieces start
+// from any such row that grows, or only from rows that run on with no row
+// missing. A positive error's row can grow too, where a few letters after
+// it close rows of the chain by chance (a tenth to a fifth of the pieces
+// with a fifth of the rows extra), and a piece from it holds its letters;
+// but rows of the chain that run on skip a part of it. On random
+// 1000-letter chains with a fifth of their rows missing each search goes
+// wrong on chains another reads, and the one whose mended chain explains
+// most rows is taken (the first, on a tie); where no candidate stopped
+// short they are one search.
 //
 // A layout of the candidates' pieces. The candidates go wrong at different
 // places, so their words of 20 letters make a graph (a link where a
@@ -97,9 +103,14 @@
 // other's, a join too short to cut at every copy, and the few pieces
 // moved. Each change is kept when the whole chain explains more rows; the
 // two take turns while that gains, up to three times, within three times
-// the candidates' letters for each candidate. The best but one is mended
-// too, since it is sometimes the nearer; the one that then explains more
-// rows is taken. Not past 2000 letters.
+// the candidates' letters for each candidate. Last the chain is moved
+// along by up to 12 letters, the letters the beam grows before its first
+// put there and as many cut at its end, or the other way round, when that
+// explains more rows: the mended chain often begins a few letters into
+// the chain and runs past its end by as many (22 of 80 at 1000 letters
+// with a fifth of the rows missing). The best but one is mended too, since
+// it is sometimes the nearer; the one that then explains more rows is
+// taken. Not past 2000 letters.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000

@@ -70,6 +70,7 @@ constexpr size_t TRIED = 8;     // moves laid out whole, of each ranking
 constexpr int MEND_ROUNDS = 4;
 constexpr int REORDERS = 4;
 constexpr int TURNS = 3;        // of reordering and mending
+constexpr int MOST_SHIFT = 12;  // letters a chain is moved along at its ends
 constexpr long long MOST_LAID = 40000000;  // letters laid ranking moves, a call of reorder (about 1 s)
 static_assert(2 * K <= 64, "a word's letters fit one key");
 
@@ -125,7 +126,7 @@ std::vector<bool> explained_rows(const Spectrum &s, const Letters &chain)
 }
 
 // A growth of `reach` letters each way from row r, or none when it grows
-// fewer than 8 letters (an error's row grows nowhere); `row_at` is where
+// fewer than 8 letters (most errors' rows grow nowhere); `row_at` is where
 // the row begins in it. The rows it explains are marked spanned.
 Letters growth_from(const Spectrum &s, size_t r, int reach, Grower &grow, std::vector<bool> &spanned, int &row_at)
 {
@@ -693,16 +694,18 @@ std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, 
     return growths;
 }
 
-void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow)
+void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow, bool running_on)
 {
     std::vector<bool> spanned = explained_rows(s, chain);
     for (size_t r = 0; r < s.rows.size() && static_cast<int>(chain.size()) < chain_length && !grow.spent(); ++r) {
         const Row &row = s.rows[r];
         if (spanned[r] || static_cast<int>(chain.size()) + row.length + 8 > chain_length)
             continue;
+        if (running_on && strict_run(s, row, 1) < 1)
+            continue;
         Letters longer = grow.right(joined(chain, row_letters(row)), chain_length);
         if (longer.size() < chain.size() + row.length + 8)
-            continue;  // an error's row, which grows nowhere
+            continue;  // most errors' rows grow nowhere
         chain = std::move(longer);
         spanned = explained_rows(s, chain);
     }
@@ -763,6 +766,40 @@ void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int 
     });
 }
 
+void shift_ends(const Spectrum &s, Letters &chain, Explained &e, Grower &grow)
+{
+    const int n = static_cast<int>(chain.size());
+    if (n < 2 * K || grow.spent())
+        return;
+    Letters best;
+    Explained best_e = e;
+    auto consider = [&](Letters c) {
+        Explained ec = explained(s, c);
+        if (ec.score > best_e.score) {
+            best_e = ec;
+            best = std::move(c);
+        }
+    };
+    // Letters grown before the first K, the chain then cut as much at its
+    // end; and the same the other way round.
+    Letters before = grow.left(part(chain, 0, K), K + MOST_SHIFT);
+    for (int d = 1; d <= static_cast<int>(before.size()) - K; ++d) {
+        Letters c = part(before, static_cast<int>(before.size()) - K - d, static_cast<int>(before.size()) - K);
+        c.insert(c.end(), chain.begin(), chain.end() - d);
+        consider(std::move(c));
+    }
+    Letters after = grow.right(part(chain, n - K, n), K + MOST_SHIFT);
+    for (int d = 1; d <= static_cast<int>(after.size()) - K; ++d) {
+        Letters c = part(chain, d, n);
+        c.insert(c.end(), after.begin() + K, after.begin() + K + d);
+        consider(std::move(c));
+    }
+    if (!best.empty()) {
+        chain = std::move(best);
+        e = best_e;
+    }
+}
+
 void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length,
                       std::time_t seed_time)
 {
@@ -774,6 +811,7 @@ void mend_and_reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &g
         if (e.score == before)
             break;
     }
+    shift_ends(s, chain, e, grow);
 }
 
 }  // namespace tolerant

@@ -25,17 +25,23 @@ public:
 
 // Growths of up to 200 letters each way from the rows `chain` leaves
 // unexplained, up to `most`: one from each row that no growth before spans,
-// none from a row that grows fewer than 8 letters (an error's).
+// none from a row that grows fewer than 8 letters (most errors').
 std::vector<Letters> left_over_growths(const Spectrum &s, const Letters &chain, Grower &grow, int most);
 
 // Follows `chain`, short of `chain_length`, with pieces of the chain it
 // leaves out: each grown right from the first row in table order that it
-// leaves unexplained and that grows 8 letters past itself (an error's
-// grows nowhere), put after it, until it has the length or no such row is
-// left. A chain that stops short went wrong at a fork and ran out of the
-// chain; random letters after it would hold nothing of the rest, but these
-// pieces do, and the moves of `reorder` can put them in their place.
-void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow);
+// leaves unexplained and that grows 8 letters past itself (most errors'
+// rows grow nowhere), put after it, until it has the length or no such row
+// is left. A chain that stops short went wrong at a fork and ran out of
+// the chain; random letters after it would hold nothing of the rest, but
+// these pieces do, and the moves of `reorder` can put them in their place.
+//
+// Some errors' rows grow, where the beam's next few letters close rows of
+// the chain by chance, and a piece from one holds its letters: 8 and 14 of
+// some 70 pieces on two 1000-letter tables with a fifth of the rows extra.
+// With `running_on`, only rows that run on with no row missing (strict_run)
+// start a piece, which almost no error's row does.
+void add_pieces(const Spectrum &s, Letters &chain, int chain_length, Grower &grow, bool running_on);
 
 // Puts in `chain` the stretches that growths from its unexplained rows
 // span, each change kept when the whole chain explains more rows; `e` is
@@ -59,6 +65,13 @@ std::vector<int> row_join_breaks(const Spectrum &s, const Letters &chain);
 // Moves runs of `chain`'s pieces between the places where their order may
 // be wrong, each move kept when the whole chain explains more rows.
 void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int chain_length, std::time_t seed_time);
+
+// Moves `chain` along by up to 12 letters, each way: letters the beam
+// grows before its first put there and as many cut at its end, or the
+// other way round, kept when the whole chain explains more rows. A beam
+// that found no row at the chain's first letters starts a few letters
+// in, and runs past the chain's end by as many.
+void shift_ends(const Spectrum &s, Letters &chain, Explained &e, Grower &grow);
 
 // Mends `chain`, then reorders and mends it in turn while that gains, up
 // to three times.

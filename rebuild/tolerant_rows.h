@@ -235,6 +235,52 @@ inline Explained explained(const Spectrum &s, const Letters &chain)
     return Explained{path.score(), path.stretches(), path.misses()};
 }
 
+// Whether `c` may follow the letters of `tail` (the last lowest, `known`
+// of them real) with no row missing: every stretch of 30 and 32 it closes
+// is a row, and it closes one.
+inline bool fits(const Spectrum &s, std::uint32_t tail, int known, int c)
+{
+    std::uint64_t t = (static_cast<std::uint64_t>(tail) << 2) | static_cast<std::uint64_t>(c);
+    bool any = false;
+    int sum = 0;
+    for (int length = 1; length <= std::min(known + 1, ROW_WIDTH); ++length) {
+        sum += code_temp(static_cast<int>((t >> (2 * (length - 1))) & 3u));
+        if (sum == TARGET_LOW || sum == TARGET_HIGH) {
+            if (s.row_of.find(row_key(t & ((std::uint64_t{1} << (2 * length)) - 1), length)) < 0)
+                return false;
+            any = true;
+        }
+        if (sum >= TARGET_HIGH)
+            break;
+    }
+    return any;
+}
+
+// How far `row` grows right with no row missing, up to `most` letters: each
+// step the first letter that fits and after which another fits (a positive
+// error may offer a second letter, which then leads nowhere).
+inline int strict_run(const Spectrum &s, const Row &row, int most)
+{
+    std::uint32_t tail = row.letters;
+    int known = row.length;
+    for (int run = 0; run < most; ++run) {
+        int next = -1;
+        for (int c = 0; c < 4 && next < 0; ++c) {
+            if (!fits(s, tail, known, c))
+                continue;
+            std::uint32_t after = (tail << 2) | static_cast<std::uint32_t>(c);
+            for (int d = 0; d < 4 && next < 0; ++d)
+                if (fits(s, after, std::min(known + 1, ROW_WIDTH), d))
+                    next = c;
+        }
+        if (next < 0)
+            return run;
+        tail = (tail << 2) | static_cast<std::uint32_t>(next);
+        known = std::min(known + 1, ROW_WIDTH);
+    }
+    return most;
+}
+
 // Random letters up to the length, the same for every candidate.
 inline void fill(Letters &chain, int length, std::time_t seed_time)
 {

@@ -224,7 +224,7 @@ TEST(TolerantMend, PiecesFollowAChainThatStopsShort)
     ChainGrower grow(chain);
     const Letters short_read = codes(x + w + z);
     Letters read = short_read;
-    tolerant::add_pieces(s, read, length, grow);
+    tolerant::add_pieces(s, read, length, grow, false);
     ASSERT_EQ(static_cast<int>(read.size()), length);
     EXPECT_TRUE(std::equal(short_read.begin(), short_read.end(), read.begin()));
     EXPECT_NE(text(read).find(w + y.substr(0, 140)), std::string::npos) << text(read);
@@ -233,8 +233,81 @@ TEST(TolerantMend, PiecesFollowAChainThatStopsShort)
     EXPECT_EQ(text(read), chain);
 
     Letters whole = codes(chain);  // nothing left out, nothing added
-    tolerant::add_pieces(s, whole, length, grow);
+    tolerant::add_pieces(s, whole, length, grow, false);
     EXPECT_EQ(text(whole), chain);
+}
+
+// The same short read, with a positive error first in the table: a wrong
+// letter before 8 or more of y's. The beam grows on from
+// such a row into the chain (a grower reading the chain does too, from its
+// last 8 letters), so a piece from it holds a letter of no chain. Its
+// stretches that end past it begin at that letter and are no rows, so it
+// does not run on, and the pieces from rows that do leave it out.
+TEST(TolerantMend, PiecesFromRowsThatRunOnLeaveAnErrorOut)
+{
+    const std::string w = "ATTAGCA";
+    const std::string x = random_letters(51, 150), y = random_letters(52, 150), z = random_letters(53, 150);
+    const std::string chain = x + w + y + w + z;
+    std::vector<std::string> rows = library_rows(chain);
+    // The first error of that kind from y's letters 20 on, of 30 C and
+    // followed in y by A or T: the stretches of 30 C after it would take
+    // 26 C of y's letters and a G or C, which is none, and that of 32 C
+    // takes the wrong letter.
+    auto temp = [](const std::string &r) {
+        int t = 0;
+        for (char c : r)
+            t += tolerant::code_temp(tolerant::letter_code(c) & 3);
+        return t;
+    };
+    std::string error;
+    for (size_t at = 20; at + 12 < y.size() && error.empty(); ++at)
+        for (size_t n = 8; n <= 11 && error.empty(); ++n) {
+            std::string r = (y[at - 1] == 'G' ? "C" : "G") + y.substr(at, n);
+            if (temp(r) == 30 && (y[at + n] == 'A' || y[at + n] == 'T') && chain.find(r) == std::string::npos)
+                error = r;
+        }
+    ASSERT_FALSE(error.empty());
+    rows.insert(rows.begin(), error);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    ASSERT_EQ(tolerant::strict_run(s, s.rows[0], 1), 0);
+    const int length = static_cast<int>(chain.size());
+    ChainGrower grow(chain);
+    for (bool running_on : {false, true}) {
+        Letters read = codes(x + w + z);
+        tolerant::add_pieces(s, read, length, grow, running_on);
+        EXPECT_EQ(text(read).find(error) != std::string::npos, !running_on) << running_on << " " << text(read);
+        if (running_on) {
+            EXPECT_NE(text(read).find(w + y.substr(0, 140)), std::string::npos) << text(read);
+        }
+    }
+}
+
+// A read that begins a few letters into the chain, as a beam that found
+// none of the rows of the chain's first letters starts, and runs past the
+// chain's end by as many; and the other way round. Moved along at its
+// ends, it gives the chain back; the chain itself stays.
+TEST(TolerantMend, ShiftedEndsAreMovedBack)
+{
+    const std::string chain = random_letters(61, 300);
+    std::vector<std::string> rows = library_rows(chain);
+    std::unique_ptr<OligoRow[]> table = make_table(rows);
+    tolerant::Spectrum s, back;
+    tolerant::read_spectrum(s, back, table.get(), static_cast<int>(rows.size()));
+    ChainGrower grow(chain);
+    const std::string cases[] = {
+        chain.substr(3) + "GTA",           // in by 3
+        "CA" + chain.substr(0, 298),       // out by 2
+        chain,
+    };
+    for (const std::string &read : cases) {
+        Letters letters = codes(read);
+        tolerant::Explained e = tolerant::explained(s, letters);
+        tolerant::shift_ends(s, letters, e, grow);
+        EXPECT_EQ(text(letters), chain) << read.substr(0, 20);
+        EXPECT_EQ(e.score, tolerant::explained(s, codes(chain)).score);
+    }
 }
 
 }  // namespace
