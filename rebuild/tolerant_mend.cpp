@@ -782,14 +782,16 @@ void shift_ends(const Spectrum &s, Letters &chain, Explained &e, Grower &grow)
     };
     // Letters grown before the first K, the chain then cut as much at its
     // end; and the same the other way round.
-    Letters before = grow.left(part(chain, 0, K), K + MOST_SHIFT);
-    for (int d = 1; d <= static_cast<int>(before.size()) - K; ++d) {
-        Letters c = part(before, static_cast<int>(before.size()) - K - d, static_cast<int>(before.size()) - K);
+    const Letters before = grow.left(part(chain, 0, K), K + MOST_SHIFT);
+    const int put_before = static_cast<int>(before.size()) - K;
+    for (int d = 1; d <= put_before; ++d) {
+        Letters c = part(before, put_before - d, put_before);
         c.insert(c.end(), chain.begin(), chain.end() - d);
         consider(std::move(c));
     }
-    Letters after = grow.right(part(chain, n - K, n), K + MOST_SHIFT);
-    for (int d = 1; d <= static_cast<int>(after.size()) - K; ++d) {
+    const Letters after = grow.right(part(chain, n - K, n), K + MOST_SHIFT);
+    const int put_after = static_cast<int>(after.size()) - K;
+    for (int d = 1; d <= put_after; ++d) {
         Letters c = part(chain, d, n);
         c.insert(c.end(), after.begin() + K, after.begin() + K + d);
         consider(std::move(c));
