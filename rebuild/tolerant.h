@@ -66,7 +66,8 @@
 // missing. A positive error's row can grow too, where a few letters after
 // it close rows of the chain by chance (a tenth to a fifth of the pieces
 // with a fifth of the rows extra), and a piece from it holds its letters;
-// but rows of the chain that run on skip a part of it. On random
+// rows that run on are almost never errors', but miss some of the chain's
+// rows too, so neither kind of piece is always the better. On random
 // 1000-letter chains with a fifth of their rows missing each search goes
 // wrong on chains another reads, and the one whose mended chain explains
 // most rows is taken (the first, on a tie); where no candidate stopped

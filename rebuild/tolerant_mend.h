@@ -68,9 +68,9 @@ void reorder(const Spectrum &s, Letters &chain, Explained &e, Grower &grow, int 
 
 // Moves `chain` along by up to 12 letters, each way: letters the beam
 // grows before its first put there and as many cut at its end, or the
-// other way round, kept when the whole chain explains more rows. A beam
-// that found no row at the chain's first letters starts a few letters
-// in, and runs past the chain's end by as many.
+// other way round, kept when the whole chain explains more rows: a mended
+// chain often begins a few letters into the chain and runs past its end
+// by as many.
 void shift_ends(const Spectrum &s, Letters &chain, Explained &e, Grower &grow);
 
 // Mends `chain`, then reorders and mends it in turn while that gains, up
