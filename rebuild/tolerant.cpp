@@ -30,13 +30,13 @@ constexpr int FIX_LAG = 20;     // letters this far behind the front are fixed
 constexpr int END_WINDOW = 6;   // letters in a row without a row: the way has left the chain
 constexpr int AMBIGUITY_MARGIN = 2;
 constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
-constexpr int SEEDS = 4;
-constexpr int SHORT_CHAIN = 600;           // up to it, twice the seeds, at less than a 1000-letter table's work
+constexpr int SEEDS = 8;
 constexpr size_t MOST_QUEUED = 256;
-constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
+constexpr long long MOST_LETTERS = 160000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
 constexpr int MENDING_BUDGETS = 3;         // each mending may grow three times the candidates' letters
 constexpr int MOST_LAYOUT_GROWTHS = 64;    // from rows left over, for the layout, within the candidates' letters again
+constexpr int COMBINED_LAYOUTS = 3;        // of the searches' chains, while each gains
 
 static_assert(ROW_WIDTH <= 16, "a way's last 16 letters hold any stretch");
 
@@ -279,15 +279,17 @@ private:
     int fixed_length_ = 0;
 };
 
-// Letters a table may grow: 40 000 up to 1000 letters, then falling with the
-// square of the length (40 000 * (1000 / n)^2), but never less than twice
-// the length.
+// Letters a table may grow: 160 000 up to 1000 letters (a 500-letter table
+// spends less), then falling with the square of the length (160 000 *
+// (1000 / n)^2); past 2000 letters, where a seed gets a single growth and
+// more letters read no better, half that; never less than twice the length.
 long long letter_budget(int chain_length)
 {
     long long n = std::max(chain_length, 1);
     if (n <= 1000)
         return MOST_LETTERS;
-    return std::max(MOST_LETTERS * 1000 * 1000 / (n * n), 2 * n);
+    long long falling = MOST_LETTERS * 1000 * 1000 / (n * n);
+    return std::max(n > LONG_CHAIN ? falling / 2 : falling, 2 * n);
 }
 
 // Whether the table looks complete: of its first 32 rows, at least 30 %
@@ -385,7 +387,7 @@ Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node>
     // beam grows past by 8 letters, left and right together (errors are
     // left at once).
     int seeds = 0;
-    const int most_seeds = long_chain ? 1 : chain_length <= SHORT_CHAIN ? 2 * SEEDS : SEEDS;
+    const int most_seeds = long_chain ? 1 : SEEDS;
     for (size_t r = 0; r < spectrum.rows.size() && seeds < most_seeds && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
         Letters letters = row_letters(row);
@@ -458,6 +460,33 @@ Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node>
     return best;
 }
 
+// The searches' chains go wrong at different places, as one search's
+// candidates do: a layout of their pieces, mended, is one more chain, and
+// it joins them for another layout while it explains more rows than the
+// best, up to COMBINED_LAYOUTS times.
+void lay_out_together(const Spectrum &spectrum, const Spectrum &back, std::vector<Node> &pool,
+                      std::vector<Letters> chains, int chain_length, std::time_t seed_time, Letters &best,
+                      Explained &best_explained)
+{
+    long long grown = 0;
+    Beam right(spectrum, pool, grown), left(back, pool, grown);
+    right.set_width(WIDTHS[1]);
+    left.set_width(WIDTHS[1]);
+    for (int round = 0; round < COMBINED_LAYOUTS; ++round) {
+        Letters c = lay_out(spectrum, chains, chain_length, seed_time);
+        if (c.empty())
+            return;
+        Explained e = explained(spectrum, c);
+        BeamGrower grow(right, left, grown, grown + MENDING_BUDGETS * letter_budget(chain_length));
+        mend_and_reorder(spectrum, c, e, grow, chain_length, seed_time);
+        if (e.score <= best_explained.score)
+            return;
+        best = c;
+        best_explained = e;
+        chains.push_back(std::move(c));
+    }
+}
+
 }  // namespace
 
 std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length, std::time_t seed_time)
@@ -496,15 +525,18 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     bool stopped_short = false, again_short = false;
     Letters chosen =
         search(spectrum, back, pool, chain_length, seed_time, Filling::random, best, best_explained, stopped_short);
-    if (stopped_short && chain_length <= LONG_CHAIN)
+    if (stopped_short && chain_length <= LONG_CHAIN) {
+        std::vector<Letters> chains{chosen};
         for (Filling filling : {Filling::pieces, Filling::pieces_running_on}) {
             Explained e = graph_explained;
-            Letters pieced = search(spectrum, back, pool, chain_length, seed_time, filling, best, e, again_short);
+            chains.push_back(search(spectrum, back, pool, chain_length, seed_time, filling, best, e, again_short));
             if (e.score > best_explained.score) {
-                chosen = std::move(pieced);
+                chosen = chains.back();
                 best_explained = e;
             }
         }
+        lay_out_together(spectrum, back, pool, chains, chain_length, seed_time, chosen, best_explained);
+    }
     best = std::move(chosen);
     if (best.empty())  // nothing grew: random letters, as a candidate would be filled
         fill(best, chain_length, seed_time);

@@ -47,8 +47,7 @@
 // its rows missing at least 6 %); it is then the first candidate. Otherwise
 // the graph is not asked: it is at chance there, and slowest.
 //
-// The beam's candidates come from four seeds (eight up to 600 letters,
-// which costs less than four at 1000) and both directions, and from
+// The beam's candidates come from eight seeds and both directions, and from
 // the alternatives kept aside at forks (a repeat whose two ways out the
 // table holds, or a miss that made the wrong letter look as good), each
 // regrown to the known length, closest first; one that gives a better
@@ -70,8 +69,9 @@
 // rows too, so neither kind of piece is always the better. On random
 // 1000-letter chains with a fifth of their rows missing each search goes
 // wrong on chains another reads, and the one whose mended chain explains
-// most rows is taken (the first, on a tie); where no candidate stopped
-// short they are one search.
+// most rows is taken (the first, on a tie), unless the layout of the
+// three below explains more; where no candidate stopped short they are one
+// search.
 //
 // A layout of the candidates' pieces. The candidates go wrong at different
 // places, so their words of 20 letters make a graph (a link where a
@@ -113,9 +113,18 @@
 // it is sometimes the nearer; the one that then explains more rows is
 // taken. Not past 2000 letters.
 //
+// The searches' chains together. The three searches' mended chains go
+// wrong at different places as well, so they are laid out as the
+// candidates are, and the layout is mended; when it explains more rows
+// than each of them it is taken and joins them for another layout, up to
+// three times. On two sets of 40 random 1000-letter chains with a fifth
+// of their rows missing and a fifth extra, one such layout took the mean
+// identity from 0.885 and 0.847 to 0.920 and 0.923.
+//
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
-// candidates are grown until 80 000 letters are spent, fewer past 1000
-// letters (80 000 * (1000 / length)^2, at least twice the length). Past
+// candidates are grown until 160 000 letters are spent (a 500-letter table
+// spends less), fewer past 1000 letters (160 000 * (1000 / length)^2, and
+// half that past 2000, at least twice the length). Past
 // 2000 letters a table fixes its chain a third of the time or less and no
 // width of beam reads better than chance, so a single seed, a single
 // growth from the chain's left end and a beam of 3 ways are all it gets,

@@ -203,6 +203,11 @@ TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
         // 433: letters 433 to 998, then 0 to 433. Moved back, the two
         // pieces share letter 433; put once, it is the chain.
         {{"random_1000_pieces_overlap.txt", "random_1000_pieces_overlap_table.txt", 1000, 1079}, 66016},
+        // A fifth of the rows missing and a fifth extra. The three searches'
+        // chains, mended, explain 713, 771 and 771 rows (the chain 777),
+        // and the best agrees with the chain on 0.93 of its letters. A
+        // layout of their pieces is the chain.
+        {{"random_1000_searches_wrong_apart.txt", "random_1000_searches_wrong_apart_table.txt", 1000, 1439}, 1616016},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.chain);
