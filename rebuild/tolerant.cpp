@@ -519,8 +519,8 @@ std::string rebuild_tolerant(const OligoRow *joined, int rows, int chain_length,
     // Three searches, whose candidates that stop short are filled with
     // random letters in the first and followed by pieces in the others:
     // each goes wrong on chains another reads, and the one that explains
-    // most is taken. Where no candidate stopped short they are the same
-    // search.
+    // most is taken, or a layout of the three. Where no candidate stopped
+    // short they are the same search.
     const Explained graph_explained = best_explained;
     bool stopped_short = false, again_short = false;
     Letters chosen =
