@@ -30,9 +30,10 @@ constexpr int FIX_LAG = 20;     // letters this far behind the front are fixed
 constexpr int END_WINDOW = 6;   // letters in a row without a row: the way has left the chain
 constexpr int AMBIGUITY_MARGIN = 2;
 constexpr int MOST_ALTERNATIVES = 16;  // kept aside a growth
-constexpr int SEEDS = 8;
+constexpr int SEEDS = 4;
+constexpr int SHORT_CHAIN = 600;           // up to it, twice the seeds, at less than a 1000-letter table's work
 constexpr size_t MOST_QUEUED = 256;
-constexpr long long MOST_LETTERS = 160000;  // grown a table, up to 1000 letters
+constexpr long long MOST_LETTERS = 80000;  // grown a table, up to 1000 letters
 constexpr int LONG_CHAIN = 2000;           // past it, one seed, one growth from it, a narrow beam
 constexpr int MENDING_BUDGETS = 3;         // each mending may grow three times the candidates' letters
 constexpr int MOST_LAYOUT_GROWTHS = 64;    // from rows left over, for the layout, within the candidates' letters again
@@ -279,17 +280,15 @@ private:
     int fixed_length_ = 0;
 };
 
-// Letters a table may grow: 160 000 up to 1000 letters (a 500-letter table
-// spends less), then falling with the square of the length (160 000 *
-// (1000 / n)^2); past 2000 letters, where a seed gets a single growth and
-// more letters read no better, half that; never less than twice the length.
+// Letters a table may grow: 80 000 up to 1000 letters, then falling with the
+// square of the length (80 000 * (1000 / n)^2), but never less than twice
+// the length.
 long long letter_budget(int chain_length)
 {
     long long n = std::max(chain_length, 1);
     if (n <= 1000)
         return MOST_LETTERS;
-    long long falling = MOST_LETTERS * 1000 * 1000 / (n * n);
-    return std::max(n > LONG_CHAIN ? falling / 2 : falling, 2 * n);
+    return std::max(MOST_LETTERS * 1000 * 1000 / (n * n), 2 * n);
 }
 
 // Whether the table looks complete: of its first 32 rows, at least 30 %
@@ -387,7 +386,7 @@ Letters search(const Spectrum &spectrum, const Spectrum &back, std::vector<Node>
     // beam grows past by 8 letters, left and right together (errors are
     // left at once).
     int seeds = 0;
-    const int most_seeds = long_chain ? 1 : SEEDS;
+    const int most_seeds = long_chain ? 1 : chain_length <= SHORT_CHAIN ? 2 * SEEDS : SEEDS;
     for (size_t r = 0; r < spectrum.rows.size() && seeds < most_seeds && grown < budget; ++r) {
         const Row &row = spectrum.rows[r];
         Letters letters = row_letters(row);

@@ -47,7 +47,8 @@
 // its rows missing at least 6 %); it is then the first candidate. Otherwise
 // the graph is not asked: it is at chance there, and slowest.
 //
-// The beam's candidates come from eight seeds and both directions, and from
+// The beam's candidates come from four seeds (eight up to 600 letters,
+// which costs less than four at 1000) and both directions, and from
 // the alternatives kept aside at forks (a repeat whose two ways out the
 // table holds, or a miss that made the wrong letter look as good), each
 // regrown to the known length, closest first; one that gives a better
@@ -122,9 +123,8 @@
 // identity from 0.885 and 0.847 to 0.920 and 0.923.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
-// candidates are grown until 160 000 letters are spent (a 500-letter table
-// spends less), fewer past 1000 letters (160 000 * (1000 / length)^2, and
-// half that past 2000, at least twice the length). Past
+// candidates are grown until 80 000 letters are spent, fewer past 1000
+// letters (80 000 * (1000 / length)^2, at least twice the length). Past
 // 2000 letters a table fixes its chain a third of the time or less and no
 // width of beam reads better than chance, so a single seed, a single
 // growth from the chain's left end and a beam of 3 ways are all it gets,

@@ -204,10 +204,10 @@ TEST(TolerantRebuild, MendsWhatEveryCandidateGotWrong)
         // pieces share letter 433; put once, it is the chain.
         {{"random_1000_pieces_overlap.txt", "random_1000_pieces_overlap_table.txt", 1000, 1079}, 66016},
         // A fifth of the rows missing and a fifth extra. The three searches'
-        // chains, mended, explain 713, 771 and 771 rows (the chain 777),
-        // and the best agrees with the chain on 0.93 of its letters. A
+        // chains, mended, explain 773, 773 and 778 rows (the chain 790),
+        // and the best agrees with the chain on 0.65 of its letters. A
         // layout of their pieces is the chain.
-        {{"random_1000_searches_wrong_apart.txt", "random_1000_searches_wrong_apart_table.txt", 1000, 1439}, 1616016},
+        {{"random_1000_searches_wrong_apart.txt", "random_1000_searches_wrong_apart_table.txt", 1000, 1456}, 1424016},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.chain);
