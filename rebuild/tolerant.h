@@ -118,9 +118,9 @@
 // wrong at different places as well, so they are laid out as the
 // candidates are, and the layout is mended; when it explains more rows
 // than each of them it is taken and joins them for another layout, up to
-// three times. On two sets of 40 random 1000-letter chains with a fifth
-// of their rows missing and a fifth extra, one such layout took the mean
-// identity from 0.885 and 0.847 to 0.920 and 0.923.
+// three times. On 40 random 1000-letter chains with a fifth of their rows
+// missing and a fifth extra this took the mean identity from 0.885 to
+// 0.916, and without the extra rows from 0.924 to 0.937.
 //
 // Work. Each grown letter costs about 16 ways times 4 letters looked up;
 // candidates are grown until 80 000 letters are spent, fewer past 1000
